@@ -1,0 +1,16 @@
+# PALVRENCO_SANITIZE: "" (none), "address" (ASan + UBSan) or "thread" (TSan).
+set(PALVRENCO_SANITIZE "" CACHE STRING "Sanitizers: empty, address or thread")
+if(PALVRENCO_SANITIZE STREQUAL "address")
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+elseif(PALVRENCO_SANITIZE STREQUAL "thread")
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+elseif(NOT PALVRENCO_SANITIZE STREQUAL "")
+  message(FATAL_ERROR "PALVRENCO_SANITIZE must be empty, address or thread")
+endif()
+
+find_program(CCACHE_PROGRAM ccache)
+if(CCACHE_PROGRAM)
+  set(CMAKE_CXX_COMPILER_LAUNCHER "${CCACHE_PROGRAM}")
+endif()

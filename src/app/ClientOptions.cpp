@@ -1,0 +1,43 @@
+#include "app/ClientOptions.h"
+
+#include <CLI/CLI.hpp>
+
+namespace app {
+
+ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
+  ClientOptions options;
+  std::string level = "info";
+  long frames = 0;
+  double seconds = 0;
+
+  CLI::App cli{"palvrenco: the social casino client, run headless on this machine"};
+  cli.name("palvrenco");
+  auto* framesOption =
+      cli.add_option("--frames", frames, "Run this many frames, then quit")->check(CLI::PositiveNumber);
+  auto* secondsOption =
+      cli.add_option("--seconds", seconds, "Run this many seconds of real time, then quit")->check(CLI::PositiveNumber);
+  cli.add_option("--data", options.dataDir, "The data folder (default: $XDG_DATA_HOME/palvrenco/)");
+  cli.add_option("--package", options.packageDir, "The packaged folder (default: the built-in sample package)")
+      ->check(CLI::ExistingDirectory);
+  cli.add_option("--log-level", level, "debug, info, warning, error or off")
+      ->check(CLI::IsMember({"debug", "info", "warning", "error", "off"}));
+
+  ParsedCommandLine parsed;
+  try {
+    cli.parse(argc, argv);
+  } catch (const CLI::CallForHelp&) {
+    parsed.message = cli.help();
+    return parsed;
+  } catch (const CLI::ParseError& error) {
+    parsed.exitCode = 2;
+    parsed.message = std::string("palvrenco: ") + error.what() + "\nRun with --help for the flags.\n";
+    return parsed;
+  }
+  if (framesOption->count()) options.frames = frames;
+  if (secondsOption->count()) options.seconds = seconds;
+  platform::Log::ParseLevel(level, options.logLevel);
+  parsed.options = options;
+  return parsed;
+}
+
+}  // namespace app

@@ -1,0 +1,69 @@
+#include "app/ClientRun.h"
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+#include "platform/storage/Folders.h"
+#include "platform/storage/Settings.h"
+
+#ifndef PALVRENCO_SAMPLE_DIR
+#define PALVRENCO_SAMPLE_DIR "sample"
+#endif
+
+namespace app {
+namespace {
+
+// The first scene: empty until the boot component has a home in it.
+constexpr const char* kFirstScene = "Start";
+
+}  // namespace
+
+int RunClient(const ClientOptions& options, const std::atomic<bool>& stop) {
+  using platform::Log;
+  Log::SetLevel(options.logLevel);
+
+  if (!options.dataDir.empty()) platform::Folders::SetDataPath(options.dataDir);
+  platform::Folders::SetPackagePath(options.packageDir.empty() ? PALVRENCO_SAMPLE_DIR : options.packageDir);
+  std::string error;
+  if (!platform::Folders::EnsureDataPath(&error)) {
+    Log::Error("palvrenco: cannot use the data folder " + platform::Folders::DataPathText() + ": " + error);
+    return 1;
+  }
+  auto settings = std::make_shared<platform::Settings>(platform::Folders::SettingsFile());
+  platform::Settings::SetCurrent(settings);
+
+  auto clock = std::make_shared<platform::RealClock>();
+  auto engine = std::make_unique<platform::Engine>(clock);
+  engine->RegisterScene(kFirstScene, [] {});
+  engine->LoadScene(kFirstScene);
+  Log::Info("palvrenco: package " + platform::Folders::PackagePath().string() + ", data " +
+            platform::Folders::DataPathText());
+
+  using Seconds = std::chrono::duration<double>;
+  auto nextFrame = std::chrono::steady_clock::now();
+  long frames = 0;
+  while (!engine->quitRequested()) {
+    if (stop.load()) break;
+    if (options.frames && frames >= *options.frames) break;
+    if (options.seconds && clock->Now() >= *options.seconds) break;
+    engine->Frame();
+    ++frames;
+    const int fps = engine->targetFrameRate() > 0 ? engine->targetFrameRate() : 60;
+    nextFrame += std::chrono::duration_cast<std::chrono::steady_clock::duration>(Seconds(1.0 / fps));
+    const auto now = std::chrono::steady_clock::now();
+    if (nextFrame < now) nextFrame = now;  // late frames are not caught up in a burst
+    std::this_thread::sleep_until(nextFrame);
+  }
+
+  engine->Quit();  // quit hooks run once, whatever ended the run
+  engine.reset();
+  const bool saved = settings->Save();
+  Log::Info("palvrenco: stopped after " + std::to_string(frames) + " frames");
+  return saved ? 0 : 1;
+}
+
+}  // namespace app

@@ -1,0 +1,41 @@
+#include "platform/engine/Component.h"
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/World.h"
+
+namespace platform {
+
+Transform* Component::transform() const { return gameObject_ ? gameObject_->transform() : nullptr; }
+
+const std::string& Component::name() const { return gameObject_ ? gameObject_->name() : Object::name(); }
+
+const std::string& Component::tag() const {
+  static const std::string untagged = "Untagged";
+  return gameObject_ ? gameObject_->tag() : untagged;
+}
+
+void Behaviour::SetEnabled(bool enabled) {
+  Engine* engine = Engine::Current();
+  if (engine && gameObject() && !gameObject()->isTemplate()) {
+    engine->world().SetEnabled(*this, enabled);
+  } else {
+    enabled_ = enabled;
+  }
+}
+
+int MonoBehaviour::StartCoroutine(Routine routine) {
+  Engine* engine = Engine::Current();
+  if (!engine) return 0;
+  return engine->world().StartRoutine(*this, std::move(routine), engine->time());
+}
+
+void MonoBehaviour::StopCoroutine(int id) {
+  if (Engine* engine = Engine::Current()) engine->world().StopRoutine(*this, id);
+}
+
+void MonoBehaviour::StopAllCoroutines() {
+  if (Engine* engine = Engine::Current()) engine->world().StopRoutines(*this);
+}
+
+}  // namespace platform

@@ -1,0 +1,144 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+#include "platform/engine/Object.h"
+#include "platform/engine/Routine.h"
+
+namespace platform {
+
+class Component;
+class MonoBehaviour;
+
+// The per-frame hooks a behaviour class overrides; only overriders are called.
+enum HookBits : std::uint32_t {
+  kHookUpdate = 1u << 0,
+  kHookLateUpdate = 1u << 1,
+  kHookFixedUpdate = 1u << 2,
+};
+
+// What the engine knows of one component class: its name, which hooks it
+// overrides, how to make one and how to copy one into another object.
+struct ComponentType {
+  std::string_view className;
+  std::uint32_t hooks = 0;
+  std::function<std::shared_ptr<Component>()> create;                  // empty when not default-constructible
+  std::function<std::shared_ptr<Component>(const Component&)> clone;  // empty when not copyable
+
+  template <class T>
+  static const ComponentType& Of();
+};
+
+// A part attached to a game object. Components are made by GameObject::AddComponent.
+class Component : public Object {
+ public:
+  GameObject* gameObject() const { return gameObject_.get(); }
+  std::shared_ptr<GameObject> gameObjectShared() const { return gameObject_; }
+  Transform* transform() const;
+  const std::string& tag() const;
+  const ComponentType& type() const { return *type_; }
+  const std::string& name() const override;
+
+  // Hooks. Awake and OnEnable run inside AddComponent and Instantiate;
+  // Start before the first Update; OnDisable and OnDestroy at destruction.
+  virtual void Awake() {}
+  virtual void OnDestroy() {}
+
+ protected:
+  Component() = default;
+  Component(const Component& other) : Object(other) {}
+
+ private:
+  friend class World;
+  friend class GameObject;
+  std::shared_ptr<GameObject> gameObject_;
+  const ComponentType* type_ = nullptr;
+  bool awoken_ = false;
+};
+
+// A component that can be switched on and off.
+class Behaviour : public Component {
+ public:
+  bool enabled() const { return enabled_; }
+  void SetEnabled(bool enabled);
+  // Enabled, awake and on an object active in the hierarchy.
+  bool isActiveAndEnabled() const { return live_; }
+
+  virtual void OnEnable() {}
+  virtual void OnDisable() {}
+
+ protected:
+  Behaviour() = default;
+  Behaviour(const Behaviour& other) : Component(other), enabled_(other.enabled_) {}
+
+ private:
+  friend class World;
+  bool enabled_ = true;
+  bool live_ = false;  // OnEnable has run and OnDisable has not
+};
+
+// A behaviour with the per-frame hooks and step sequences.
+class MonoBehaviour : public Behaviour {
+ public:
+  virtual void Start() {}
+  virtual void Update() {}
+  virtual void LateUpdate() {}
+  virtual void FixedUpdate() {}
+  virtual void OnApplicationPause(bool /*paused*/) {}
+  virtual void OnApplicationQuit() {}
+
+  // Runs the routine's first step now; returns an id for StopCoroutine (0
+  // when the routine already ended within that step).
+  int StartCoroutine(Routine routine);
+  void StopCoroutine(int id);
+  void StopAllCoroutines();
+
+ protected:
+  MonoBehaviour() = default;
+  MonoBehaviour(const MonoBehaviour& other) : Behaviour(other) {}
+
+ private:
+  friend class World;
+  bool started_ = false;
+};
+
+template <class T>
+const ComponentType& ComponentType::Of() {
+  static_assert(std::is_base_of_v<Component, T>);
+  static const ComponentType type = [] {
+    ComponentType t;
+    t.className = T::StaticClassName();
+    if constexpr (std::is_base_of_v<MonoBehaviour, T>) {
+      if constexpr (!std::is_same_v<decltype(&T::Update), decltype(&MonoBehaviour::Update)>) t.hooks |= kHookUpdate;
+      if constexpr (!std::is_same_v<decltype(&T::LateUpdate), decltype(&MonoBehaviour::LateUpdate)>)
+        t.hooks |= kHookLateUpdate;
+      if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), decltype(&MonoBehaviour::FixedUpdate)>)
+        t.hooks |= kHookFixedUpdate;
+    }
+    if constexpr (std::is_default_constructible_v<T>) {
+      t.create = [] { return std::static_pointer_cast<Component>(std::make_shared<T>()); };
+    }
+    if constexpr (std::is_copy_constructible_v<T>) {
+      t.clone = [](const Component& source) {
+        return std::static_pointer_cast<Component>(std::make_shared<T>(static_cast<const T&>(source)));
+      };
+    }
+    return t;
+  }();
+  return type;
+}
+
+// Declares a component class's full name, as templates and scripts name it.
+#define PLATFORM_COMPONENT(FullName)                                     \
+ public:                                                                 \
+  static constexpr std::string_view StaticClassName() { return FullName; } \
+  std::string_view ClassName() const override { return StaticClassName(); } \
+                                                                         \
+ private:
+
+}  // namespace platform

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace platform {
+
+// Scene loading by name, over the current engine.
+class SceneManager {
+ public:
+  static void RegisterScene(const std::string& name, std::function<void()> builder);
+  // Takes effect at the start of the next frame; an unknown name is logged and ignored.
+  static void LoadScene(const std::string& name);
+  static std::string GetActiveSceneName();
+};
+
+}  // namespace platform

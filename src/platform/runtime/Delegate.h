@@ -1,0 +1,140 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace platform {
+
+// What makes two delegates equal: the same receiver and the same function.
+// For a lambda without a receiver the function part is a fresh id, so only
+// copies of that one delegate compare equal to it.
+struct DelegateKey {
+  const void* receiver = nullptr;
+  std::array<unsigned char, 16> function{};
+
+  friend bool operator==(const DelegateKey&, const DelegateKey&) = default;
+
+  template <class F>
+  static DelegateKey Of(const void* receiver, F function) {
+    static_assert(std::is_trivially_copyable_v<F> && sizeof(F) <= 16,
+                  "function identity must fit the key");
+    DelegateKey key;
+    key.receiver = receiver;
+    std::memcpy(key.function.data(), &function, sizeof(F));
+    return key;
+  }
+  static DelegateKey Unique() {
+    static std::atomic<std::uint64_t> next{1};
+    return Of(nullptr, next.fetch_add(1, std::memory_order_relaxed));
+  }
+  // Identity given by the caller, e.g. a script function's registry slot.
+  static DelegateKey Tagged(const void* receiver, std::uint64_t tag) { return Of(receiver, tag); }
+};
+
+template <class Signature>
+class Delegate;
+
+// A callable value with reference identity: copies share one target, so
+// SameObject() tells copies apart from equal delegates made separately, and
+// operator== compares receiver and function.
+template <class R, class... Args>
+class Delegate<R(Args...)> {
+ public:
+  using Function = std::function<R(Args...)>;
+
+  Delegate() = default;
+  Delegate(std::nullptr_t) {}  // NOLINT(google-explicit-constructor): reads like C#'s null
+  Delegate(R (*function)(Args...))  // NOLINT(google-explicit-constructor)
+      : target_(function ? std::make_shared<const Target>(Target{function, DelegateKey::Of(nullptr, function)})
+                         : nullptr) {}
+
+  // A lambda or other callable; equal only to copies of this delegate.
+  template <class F>
+    requires(std::is_invocable_r_v<R, F&, Args...> && !std::is_same_v<std::decay_t<F>, Delegate> &&
+             !std::is_convertible_v<F, R (*)(Args...)>)
+  explicit Delegate(F&& function)
+      : target_(std::make_shared<const Target>(Target{Function(std::forward<F>(function)), DelegateKey::Unique()})) {}
+
+  // A callable with an identity chosen by the caller.
+  Delegate(DelegateKey key, Function function)
+      : target_(function ? std::make_shared<const Target>(Target{std::move(function), key}) : nullptr) {}
+
+  // A member function. The receiver is held shared, so a delegate that outlives
+  // the receiver's owner never calls into freed memory.
+  template <class C, class M>
+  static Delegate Bind(const std::shared_ptr<C>& receiver, M method) {
+    return Delegate(DelegateKey::Of(receiver.get(), method),
+                    [receiver, method](Args... args) -> R { return ((*receiver).*method)(std::forward<Args>(args)...); });
+  }
+
+  explicit operator bool() const { return target_ != nullptr; }
+  R operator()(Args... args) const {
+    if (!target_) throw std::bad_function_call();
+    return target_->function(std::forward<Args>(args)...);
+  }
+  const DelegateKey& Key() const {
+    static const DelegateKey none;
+    return target_ ? target_->key : none;
+  }
+  bool SameObject(const Delegate& other) const { return target_ == other.target_; }
+
+  friend bool operator==(const Delegate& a, const Delegate& b) {
+    if (!a.target_ || !b.target_) return a.target_ == b.target_;
+    return a.target_->key == b.target_->key;
+  }
+
+ private:
+  struct Target {
+    Function function;
+    DelegateKey key;
+  };
+  std::shared_ptr<const Target> target_;
+};
+
+// An ordered list of targets called in turn with the same arguments. A target
+// that throws stops the call there; the exception passes to the caller.
+template <class Signature>
+class MulticastDelegate;
+
+template <class R, class... Args>
+class MulticastDelegate<R(Args...)> {
+ public:
+  using Target = Delegate<R(Args...)>;
+
+  void Add(Target target) {
+    if (target) targets_.push_back(std::move(target));
+  }
+  // Removes the last target equal to `target`; nothing when none is.
+  bool Remove(const Target& target) {
+    for (auto it = targets_.rbegin(); it != targets_.rend(); ++it) {
+      if (*it == target) {
+        targets_.erase(std::next(it).base());
+        return true;
+      }
+    }
+    return false;
+  }
+  void Clear() { targets_.clear(); }
+  bool Empty() const { return targets_.empty(); }
+  std::size_t Size() const { return targets_.size(); }
+  const std::vector<Target>& Targets() const { return targets_; }
+
+  // Calls a snapshot, so targets added or removed during the call take effect next time.
+  void operator()(Args... args) const {
+    const std::vector<Target> snapshot = targets_;
+    for (const Target& target : snapshot) target(args...);
+  }
+
+ private:
+  std::vector<Target> targets_;
+};
+
+}  // namespace platform

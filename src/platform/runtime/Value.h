@@ -1,0 +1,162 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/runtime/HostObject.h"
+
+namespace platform {
+
+class Value;
+class ValueDict;
+using ValueList = std::vector<Value>;
+using ByteVector = std::vector<std::uint8_t>;
+
+// A host-side function the scripts or the bus can hold as a value.
+class Callable : public HostObject {
+ public:
+  virtual Value Invoke(std::span<const Value> args) = 0;
+  // Two callables made from one underlying function compare equal.
+  virtual bool Equals(const Callable& other) const { return this == &other; }
+};
+
+// A point in time as milliseconds since the Unix epoch (UTC), the form AMF3 and
+// JSON dates carry.
+struct DateTime {
+  double millis = 0;
+  friend bool operator==(const DateTime&, const DateTime&) = default;
+};
+
+// The one untyped value of the host: bus arguments, record properties, decoded
+// JSON and AMF3, script values. Texts, byte arrays, lists, dictionaries, host
+// objects and callables are held by reference (copies share them and compare
+// as the same object); scalars are fresh every time, so two scalars are never
+// the same object even when equal.
+class Value {
+ public:
+  enum class Type : std::uint8_t {
+    None, Bool, Int8, UInt8, Int16, UInt16, Int32, UInt32, Int64, UInt64, Float, Double,
+    Text, Bytes, Date, List, Dict, Object, Callable
+  };
+
+  Value() = default;
+  Value(std::nullptr_t) {}                                                        // NOLINT
+  Value(bool v) : type_(Type::Bool) { scalar_.b = v; }                            // NOLINT
+  Value(std::int8_t v) : type_(Type::Int8) { scalar_.i = v; }                     // NOLINT
+  Value(std::uint8_t v) : type_(Type::UInt8) { scalar_.i = v; }                   // NOLINT
+  Value(std::int16_t v) : type_(Type::Int16) { scalar_.i = v; }                   // NOLINT
+  Value(std::uint16_t v) : type_(Type::UInt16) { scalar_.i = v; }                 // NOLINT
+  Value(std::int32_t v) : type_(Type::Int32) { scalar_.i = v; }                   // NOLINT
+  Value(std::uint32_t v) : type_(Type::UInt32) { scalar_.i = v; }                 // NOLINT
+  Value(long v) : type_(Type::Int64) { scalar_.i = v; }                           // NOLINT
+  Value(long long v) : type_(Type::Int64) { scalar_.i = v; }                      // NOLINT
+  Value(unsigned long v) : type_(Type::UInt64) { scalar_.u = v; }                 // NOLINT
+  Value(unsigned long long v) : type_(Type::UInt64) { scalar_.u = v; }            // NOLINT
+  Value(float v) : type_(Type::Float) { scalar_.f = v; }                          // NOLINT
+  Value(double v) : type_(Type::Double) { scalar_.d = v; }                        // NOLINT
+  Value(DateTime v) : type_(Type::Date) { scalar_.d = v.millis; }                 // NOLINT
+  Value(const char* v) : Value(std::string(v)) {}                                 // NOLINT
+  Value(std::string_view v) : Value(std::string(v)) {}                            // NOLINT
+  Value(std::string v);                                                           // NOLINT
+  Value(ValueList v);                                                             // NOLINT
+  Value(ValueDict v);                                                             // NOLINT
+  Value(std::shared_ptr<HostObject> object);                                      // NOLINT
+  Value(std::shared_ptr<Callable> callable);                                      // NOLINT
+  template <class T>
+    requires std::is_base_of_v<HostObject, T> && (!std::is_base_of_v<Callable, T>)
+  Value(std::shared_ptr<T> object) : Value(std::static_pointer_cast<HostObject>(std::move(object))) {}  // NOLINT
+
+  static Value FromBytes(ByteVector bytes);
+  static Value SharedBytes(std::shared_ptr<ByteVector> bytes);
+  static Value SharedList(std::shared_ptr<ValueList> list);
+  static Value SharedDict(std::shared_ptr<ValueDict> dict);
+
+  Type type() const { return type_; }
+  // None, or a host object that has been destroyed: both read as nothing.
+  bool IsNull() const;
+  bool IsBool() const { return type_ == Type::Bool; }
+  bool IsInteger() const { return type_ >= Type::Int8 && type_ <= Type::UInt64; }
+  bool IsNumber() const { return type_ >= Type::Int8 && type_ <= Type::Double; }
+  bool IsText() const { return type_ == Type::Text; }
+  bool IsBytes() const { return type_ == Type::Bytes; }
+  bool IsDate() const { return type_ == Type::Date; }
+  bool IsList() const { return type_ == Type::List; }
+  bool IsDict() const { return type_ == Type::Dict; }
+  bool IsObject() const { return type_ == Type::Object; }
+  bool IsCallable() const { return type_ == Type::Callable; }
+
+  // Conversions between the number kinds follow C casts; other kinds give the fallback.
+  bool AsBool(bool fallback = false) const;
+  std::int64_t AsInt(std::int64_t fallback = 0) const;
+  double AsDouble(double fallback = 0) const;
+  DateTime AsDate() const { return DateTime{type_ == Type::Date ? scalar_.d : 0}; }
+  // The text itself; the empty text for other kinds.
+  const std::string& AsText() const;
+  // Shared containers: writes through them are seen by every copy. Null for other kinds.
+  std::shared_ptr<ByteVector> AsBytes() const;
+  std::shared_ptr<ValueList> AsList() const;
+  std::shared_ptr<ValueDict> AsDict() const;
+  std::shared_ptr<Callable> AsCallable() const;
+  // The host object if it is alive and of type T, else null.
+  template <class T = HostObject>
+  std::shared_ptr<T> AsObject() const {
+    if (type_ != Type::Object) return nullptr;
+    auto object = std::static_pointer_cast<HostObject>(ref_);
+    if (!object || !object->IsAlive()) return nullptr;
+    return std::dynamic_pointer_cast<T>(object);
+  }
+
+  // Reference identity: none is none; reference kinds compare by what they hold;
+  // scalars are never the same object.
+  bool SameObject(const Value& other) const;
+  // Content equality: numbers by value across kinds, texts by content, lists and
+  // dictionaries element-wise, host objects and callables by identity (or Equals).
+  friend bool operator==(const Value& a, const Value& b);
+
+  // The text form: none is empty, flags "True"/"False", numbers in their
+  // shortest exact form, texts as they are, host objects by their ToString.
+  std::string ToString() const;
+  static std::string_view TypeName(Type type);
+
+ private:
+  Type type_ = Type::None;
+  union Scalar {
+    bool b;
+    std::int64_t i;
+    std::uint64_t u;
+    float f;
+    double d;
+  } scalar_{};
+  std::shared_ptr<void> ref_;
+};
+
+// A text-keyed dictionary that keeps insertion order (decoded JSON objects,
+// AMF3 objects, script tables with text keys).
+class ValueDict {
+ public:
+  using Entry = std::pair<std::string, Value>;
+
+  bool Has(std::string_view key) const { return Find(key) != nullptr; }
+  const Value* Find(std::string_view key) const;
+  Value* Find(std::string_view key);
+  // The value under `key`, or none.
+  Value Get(std::string_view key) const;
+  void Set(std::string_view key, Value value);
+  bool Remove(std::string_view key);
+  std::size_t Size() const { return entries_.size(); }
+  bool Empty() const { return entries_.empty(); }
+  const std::vector<Entry>& Entries() const { return entries_; }
+  auto begin() const { return entries_.begin(); }
+  auto end() const { return entries_.end(); }
+  friend bool operator==(const ValueDict&, const ValueDict&);
+
+ private:
+  std::vector<Entry> entries_;
+};
+
+}  // namespace platform

@@ -1,0 +1,148 @@
+#include "platform/storage/Folders.h"
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <mutex>
+#include <system_error>
+#include <vector>
+
+namespace platform {
+namespace {
+
+constexpr const char* kAppFolder = "palvrenco";
+
+struct FolderState {
+  std::mutex mutex;
+  std::filesystem::path data;
+  std::filesystem::path package;
+  std::filesystem::path settings;
+};
+
+FolderState& State() {
+  static FolderState state;
+  return state;
+}
+
+std::filesystem::path Absolute(const std::filesystem::path& path) {
+  if (path.empty() || path.is_absolute()) return path;
+  std::error_code ec;
+  std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+  return ec ? path : absolute;
+}
+
+std::filesystem::path Home() {
+  if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') return home;
+  // No HOME (a service, a stripped environment): ask the user database.
+  std::vector<char> buffer(16 * 1024);
+  passwd entry{};
+  passwd* found = nullptr;
+  if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr &&
+      found->pw_dir != nullptr && *found->pw_dir != '\0') {
+    return found->pw_dir;
+  }
+  return Absolute(".");
+}
+
+// The XDG base folder named by `variable`, or `fallback` under the home
+// folder. Relative values are invalid for these variables and are ignored.
+std::filesystem::path BaseFolder(const char* variable, const char* fallback) {
+  if (const char* value = std::getenv(variable); value != nullptr && *value == '/') return value;
+  return Home() / fallback;
+}
+
+std::string Reason(int code) { return std::generic_category().message(code); }
+
+}  // namespace
+
+// Defaults are worked out on each call rather than cached, so they follow the
+// environment the process actually has when the app first asks.
+std::filesystem::path Folders::DataPath() {
+  {
+    std::lock_guard lock(State().mutex);
+    if (!State().data.empty()) return State().data;
+  }
+  return BaseFolder("XDG_DATA_HOME", ".local/share") / kAppFolder / "";
+}
+
+void Folders::SetDataPath(const std::filesystem::path& path) {
+  std::filesystem::path absolute = Absolute(path);
+  std::lock_guard lock(State().mutex);
+  State().data = std::move(absolute);
+}
+
+std::string Folders::DataPathText() {
+  std::string text = DataPath().string();
+  if (text.empty() || text.back() != '/') text += '/';
+  return text;
+}
+
+bool Folders::EnsureDataPath(std::string* error) { return CreatePrivateFolders(DataPath(), error); }
+
+std::filesystem::path Folders::PackagePath() {
+  std::lock_guard lock(State().mutex);
+  return State().package;
+}
+
+void Folders::SetPackagePath(const std::filesystem::path& path) {
+  std::filesystem::path absolute = Absolute(path);
+  std::lock_guard lock(State().mutex);
+  State().package = std::move(absolute);
+}
+
+std::filesystem::path Folders::SettingsFile() {
+  {
+    std::lock_guard lock(State().mutex);
+    if (!State().settings.empty()) return State().settings;
+  }
+  return BaseFolder("XDG_CONFIG_HOME", ".config") / kAppFolder / "settings.json";
+}
+
+void Folders::SetSettingsFile(const std::filesystem::path& path) {
+  std::filesystem::path absolute = Absolute(path);
+  std::lock_guard lock(State().mutex);
+  State().settings = std::move(absolute);
+}
+
+bool Folders::CreatePrivateFolders(const std::filesystem::path& folder, std::string* error) {
+  auto fail = [&](std::string_view what, const std::filesystem::path& where, int code) {
+    if (error != nullptr) *error = std::string(what) + " '" + where.string() + "': " + Reason(code);
+    return false;
+  };
+
+  std::filesystem::path target = folder.lexically_normal();
+  if (!target.has_filename() && target != target.root_path()) target = target.parent_path();
+
+  // Walk up to the first folder that exists; everything below it is ours to
+  // create, top down.
+  std::vector<std::filesystem::path> missing;
+  for (std::filesystem::path at = target; !at.empty(); at = at.parent_path()) {
+    struct stat info {};
+    if (::stat(at.c_str(), &info) == 0) {
+      if (!S_ISDIR(info.st_mode)) return fail("cannot create folder, not a folder:", at, ENOTDIR);
+      break;
+    }
+    if (errno != ENOENT) return fail("cannot check folder", at, errno);
+    missing.push_back(at);
+    if (at == at.parent_path()) break;
+  }
+
+  for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+    if (::mkdir(it->c_str(), 0700) != 0) {
+      int code = errno;
+      struct stat info {};
+      // Someone else made it meanwhile: theirs, so leave its mode alone.
+      if (code == EEXIST && ::stat(it->c_str(), &info) == 0 && S_ISDIR(info.st_mode)) continue;
+      return fail("cannot create folder", *it, code);
+    }
+    // mkdir applied the umask; a umask such as 0277 would leave us unable to
+    // write into our own folder.
+    if (::chmod(it->c_str(), 0700) != 0) return fail("cannot set permissions of", *it, errno);
+  }
+  return true;
+}
+
+}  // namespace platform

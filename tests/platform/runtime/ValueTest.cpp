@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "platform/runtime/Delegate.h"
+#include "platform/runtime/Value.h"
+#include "platform/runtime/ValueJson.h"
+
+using platform::Value;
+using platform::ValueDict;
+using platform::ValueList;
+
+namespace {
+
+struct Thing : platform::HostObject {
+  bool alive = true;
+  bool IsAlive() const override { return alive; }
+  std::string_view ClassName() const override { return "Tests.Thing"; }
+};
+
+TEST(ValueTest, IdentityFollowsReferenceKindsAndScalarsAreAlwaysFresh) {
+  const Value text("abc");
+  const Value copy = text;
+  EXPECT_TRUE(text.SameObject(copy));
+  EXPECT_FALSE(text.SameObject(Value("abc"))) << "an equal text built anew is another object";
+  EXPECT_EQ(text, Value("abc"));
+
+  EXPECT_FALSE(Value(5).SameObject(Value(5)));
+  const Value five(5);
+  EXPECT_FALSE(five.SameObject(five)) << "numbers are boxed afresh on every store";
+  EXPECT_TRUE(Value().SameObject(Value(nullptr)));
+
+  const Value list(ValueList{1, 2});
+  Value alias = list;
+  alias.AsList()->push_back(3);
+  EXPECT_EQ(list.AsList()->size(), 3u) << "lists are shared, as references are";
+}
+
+TEST(ValueTest, NumbersCompareAcrossKindsAndConvert) {
+  EXPECT_EQ(Value(std::int32_t{3}), Value(3.0));
+  EXPECT_EQ(Value(std::uint64_t{std::numeric_limits<std::uint64_t>::max()}),
+            Value(std::uint64_t{std::numeric_limits<std::uint64_t>::max()}));
+  EXPECT_NE(Value(std::int64_t{-1}), Value(std::numeric_limits<std::uint64_t>::max()));
+  EXPECT_EQ(Value(2.9).AsInt(), 2);
+  EXPECT_EQ(Value("x").AsInt(7), 7);
+  EXPECT_EQ(Value(std::numeric_limits<double>::infinity()).AsInt(-1), -1);
+  EXPECT_TRUE(Value(std::int8_t{1}).IsInteger());
+  EXPECT_FALSE(Value(1.5f).IsInteger());
+}
+
+TEST(ValueTest, TextForms) {
+  EXPECT_EQ(Value().ToString(), "");
+  EXPECT_EQ(Value(true).ToString(), "True");
+  EXPECT_EQ(Value(0.1).ToString(), "0.1");
+  EXPECT_EQ(Value(5.0).ToString(), "5");
+  EXPECT_EQ(Value(-12).ToString(), "-12");
+  EXPECT_EQ(Value("é").ToString(), "é");
+}
+
+TEST(ValueTest, DestroyedHostObjectReadsAsNull) {
+  auto thing = std::make_shared<Thing>();
+  const Value held(thing);
+  EXPECT_FALSE(held.IsNull());
+  EXPECT_EQ(held.AsObject<Thing>(), thing);
+  thing->alive = false;
+  EXPECT_TRUE(held.IsNull());
+  EXPECT_EQ(held.AsObject<Thing>(), nullptr);
+}
+
+TEST(ValueJsonTest, RoundTripKeepsOrderAndReadsNumbersAsDoubles) {
+  const auto parsed = platform::FromJson(R"({"b":1,"a":[true,null,"x"],"c":{"d":2.5}})");
+  ASSERT_TRUE(parsed);
+  const auto dict = parsed->AsDict();
+  ASSERT_TRUE(dict);
+  EXPECT_EQ(dict->Entries()[0].first, "b");
+  EXPECT_EQ(dict->Get("b").type(), Value::Type::Double);
+  EXPECT_TRUE(dict->Get("a").AsList()->at(1).IsNull());
+  EXPECT_EQ(platform::ToJson(*parsed), R"({"b":1.0,"a":[true,null,"x"],"c":{"d":2.5}})");
+  EXPECT_EQ(platform::ToJson(Value(ValueDict{})), "{}");
+}
+
+TEST(ValueJsonTest, RejectsMalformedAndTooDeepText) {
+  EXPECT_FALSE(platform::FromJson("{\"a\":"));
+  EXPECT_FALSE(platform::FromJson(std::string(200, '[') + std::string(200, ']')));
+  EXPECT_TRUE(platform::FromJson(std::string(20, '[') + std::string(20, ']')));
+}
+
+struct Receiver {
+  int hits = 0;
+  void Hit() { ++hits; }
+  void Other() {}
+};
+
+TEST(DelegateTest, EqualityByReceiverAndFunctionIdentityByCopy) {
+  using D = platform::Delegate<void()>;
+  auto r1 = std::make_shared<Receiver>();
+  auto r2 = std::make_shared<Receiver>();
+  const D a = D::Bind(r1, &Receiver::Hit);
+  const D b = D::Bind(r1, &Receiver::Hit);
+  EXPECT_EQ(a, b);
+  EXPECT_FALSE(a.SameObject(b));
+  EXPECT_TRUE(a.SameObject(D(a)));
+  EXPECT_NE(a, D::Bind(r2, &Receiver::Hit));
+  EXPECT_NE(a, D::Bind(r1, &Receiver::Other));
+
+  const D lambda([] {});
+  EXPECT_EQ(lambda, D(lambda));
+  EXPECT_NE(lambda, D([] {}));
+  EXPECT_FALSE(D(nullptr));
+}
+
+TEST(DelegateTest, BoundReceiverOutlivesItsOwner) {
+  using D = platform::Delegate<void()>;
+  auto receiver = std::make_shared<Receiver>();
+  const std::weak_ptr<Receiver> watch = receiver;
+  const D call = D::Bind(receiver, &Receiver::Hit);
+  receiver.reset();
+  call();  // the delegate keeps the receiver's memory: no use after free
+  EXPECT_FALSE(watch.expired());
+}
+
+TEST(DelegateTest, MulticastRemovesLastEqualAndCallsASnapshot) {
+  using D = platform::Delegate<void()>;
+  platform::MulticastDelegate<void()> list;
+  auto r = std::make_shared<Receiver>();
+  const D hit = D::Bind(r, &Receiver::Hit);
+  list.Add(hit);
+  list.Add(D::Bind(r, &Receiver::Hit));
+  list.Add(nullptr);
+  EXPECT_EQ(list.Size(), 2u);
+  list();
+  EXPECT_EQ(r->hits, 2);
+  EXPECT_TRUE(list.Remove(D::Bind(r, &Receiver::Hit)));
+  EXPECT_EQ(list.Size(), 1u);
+  EXPECT_TRUE(list.Targets()[0].SameObject(hit)) << "the last equal one goes";
+  EXPECT_FALSE(list.Remove(D::Bind(r, &Receiver::Other)));
+}
+
+}  // namespace
