@@ -19,7 +19,11 @@ Engine::Engine(std::shared_ptr<Clock> clock)
 }
 
 Engine::~Engine() {
-  world_.reset();  // every object's OnDisable and OnDestroy run while this engine is current
+  // Every object's OnDisable and OnDestroy run while this engine is current and
+  // its world intact; an object a hook makes meanwhile goes in the next pass.
+  current = this;
+  for (int pass = 0; pass < 8 && !world_->objects().empty(); ++pass) world_->DestroyAll(/*keepKept=*/false);
+  world_.reset();
   services_.clear();
   current = previous_;
 }

@@ -39,6 +39,11 @@ struct DelegateKey {
   static DelegateKey Tagged(const void* receiver, std::uint64_t tag) { return Of(receiver, tag); }
 };
 
+// Arguments are passed on by const reference unless they are scalars or
+// references already, so calling a list of delegates copies nothing.
+template <class T>
+using DelegateParam = std::conditional_t<std::is_reference_v<T> || std::is_scalar_v<T>, T, const T&>;
+
 template <class Signature>
 class Delegate;
 
@@ -48,7 +53,7 @@ class Delegate;
 template <class R, class... Args>
 class Delegate<R(Args...)> {
  public:
-  using Function = std::function<R(Args...)>;
+  using Function = std::function<R(DelegateParam<Args>...)>;
 
   Delegate() = default;
   Delegate(std::nullptr_t) {}  // NOLINT(google-explicit-constructor): reads like C#'s null
@@ -58,7 +63,7 @@ class Delegate<R(Args...)> {
 
   // A lambda or other callable; equal only to copies of this delegate.
   template <class F>
-    requires(std::is_invocable_r_v<R, F&, Args...> && !std::is_same_v<std::decay_t<F>, Delegate> &&
+    requires(std::is_invocable_r_v<R, F&, DelegateParam<Args>...> && !std::is_same_v<std::decay_t<F>, Delegate> &&
              !std::is_convertible_v<F, R (*)(Args...)>)
   explicit Delegate(F&& function)
       : target_(std::make_shared<const Target>(Target{Function(std::forward<F>(function)), DelegateKey::Unique()})) {}
@@ -72,13 +77,15 @@ class Delegate<R(Args...)> {
   template <class C, class M>
   static Delegate Bind(const std::shared_ptr<C>& receiver, M method) {
     return Delegate(DelegateKey::Of(receiver.get(), method),
-                    [receiver, method](Args... args) -> R { return ((*receiver).*method)(std::forward<Args>(args)...); });
+                    [receiver, method](DelegateParam<Args>... args) -> R {
+                      return ((*receiver).*method)(std::forward<DelegateParam<Args>>(args)...);
+                    });
   }
 
   explicit operator bool() const { return target_ != nullptr; }
-  R operator()(Args... args) const {
+  R operator()(DelegateParam<Args>... args) const {
     if (!target_) throw std::bad_function_call();
-    return target_->function(std::forward<Args>(args)...);
+    return target_->function(std::forward<DelegateParam<Args>>(args)...);
   }
   const DelegateKey& Key() const {
     static const DelegateKey none;
@@ -128,7 +135,7 @@ class MulticastDelegate<R(Args...)> {
   const std::vector<Target>& Targets() const { return targets_; }
 
   // Calls a snapshot, so targets added or removed during the call take effect next time.
-  void operator()(Args... args) const {
+  void operator()(DelegateParam<Args>... args) const {
     const std::vector<Target> snapshot = targets_;
     for (const Target& target : snapshot) target(args...);
   }

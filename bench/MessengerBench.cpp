@@ -1,0 +1,80 @@
+// A broadcast to 1 and to 100 one-argument listeners, beside calling the same
+// number of std::function objects straight from a vector: what the bus adds
+// (name lookup, signature check, list snapshot, the delegate's indirection and
+// its by-value argument) over the floor.
+//
+// The argument is a text (a shared reference, as the bus mostly carries texts
+// and tables) and, separately, a number (a scalar, copied without a count).
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "BenchRatio.h"
+#include "core/Callback.h"
+#include "core/Messenger.h"
+#include "platform/runtime/Value.h"
+
+namespace {
+
+constexpr std::string_view kEvent = "ComEvent::GAME_SOCKET_RECIVE_MESSAGE";
+
+platform::Value Argument(benchmark::State& state) {
+  return state.range(1) == 0 ? platform::Value("{\"cmd\":100001}") : platform::Value(42);
+}
+
+void BM_Broadcast(benchmark::State& state) {
+  const int listeners = static_cast<int>(state.range(0));
+  long calls = 0;
+  Messenger::Cleanup();
+  for (int i = 0; i < listeners; ++i) {
+    Messenger::AddListener(kEvent, Callback<platform::Value>([&calls](const platform::Value& v) {
+                             benchmark::DoNotOptimize(v);
+                             ++calls;
+                           }));
+  }
+  const platform::Value argument = Argument(state);
+  for (auto _ : state) Messenger::Broadcast(kEvent, argument);
+  benchmark::DoNotOptimize(calls);
+  state.SetItemsProcessed(state.iterations() * listeners);
+  Messenger::Cleanup();
+}
+
+void BM_DirectCalls(benchmark::State& state) {
+  const int listeners = static_cast<int>(state.range(0));
+  long calls = 0;
+  std::vector<std::function<void(const platform::Value&)>> targets;
+  for (int i = 0; i < listeners; ++i) {
+    targets.emplace_back([&calls](const platform::Value& v) {
+      benchmark::DoNotOptimize(v);
+      ++calls;
+    });
+  }
+  const platform::Value argument = Argument(state);
+  for (auto _ : state) {
+    for (const auto& target : targets) target(argument);
+  }
+  benchmark::DoNotOptimize(calls);
+  state.SetItemsProcessed(state.iterations() * listeners);
+}
+
+// Arguments: {listeners, 0 = text argument / 1 = number argument}.
+void Shapes(benchmark::internal::Benchmark* b) {
+  b->ArgNames({"listeners", "number"});
+  for (int kind : {0, 1}) {
+    for (int listeners : {1, 100}) b->Args({listeners, kind});
+  }
+}
+BENCHMARK(BM_Broadcast)->Apply(Shapes);
+BENCHMARK(BM_DirectCalls)->Apply(Shapes);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::pair<std::string, std::string>> pairs;
+  for (const char* shape :
+       {"listeners:1/number:0", "listeners:100/number:0", "listeners:1/number:1", "listeners:100/number:1"}) {
+    pairs.emplace_back(std::string("BM_Broadcast/") + shape, std::string("BM_DirectCalls/") + shape);
+  }
+  return bench::RunWithRatios(argc, argv, pairs);
+}
