@@ -1,0 +1,8 @@
+#pragma once
+
+#include "platform/engine/Component.h"
+
+// A component that may sit on scene objects and does nothing.
+class DebugTest : public platform::MonoBehaviour {
+  PLATFORM_COMPONENT("DebugTest")
+};

@@ -1,0 +1,5 @@
+#include "core/EmailChecker.h"
+
+void EmailChecker::Start() {}
+
+void EmailChecker::Update() {}

@@ -1,0 +1,34 @@
+#include "platform/host/ScriptedAndroidHost.h"
+
+namespace platform {
+
+void ScriptedAndroidHost::ReplyTo(int command, std::string reply) { replies_[command].push_back(std::move(reply)); }
+
+void ScriptedAndroidHost::SetHelper(std::string className, std::string method, std::optional<std::string> reply) {
+  helpers_[{std::move(className), std::move(method)}] = std::move(reply);
+}
+
+void ScriptedAndroidHost::CallActivity(int command, int callId, const std::string& data) {
+  activityCalls_.push_back(ActivityCall{command, callId, data});
+  auto it = replies_.find(command);
+  if (it == replies_.end() || it->second.empty()) return;
+  std::string reply = std::move(it->second.front());
+  it->second.pop_front();
+  SendReply(callId, reply);
+}
+
+std::optional<std::string> ScriptedAndroidHost::CallHelperStatic(std::string_view className, std::string_view method,
+                                                                 std::span<const std::string> args) {
+  helperCalls_.push_back(
+      HelperCall{std::string(className), std::string(method), std::vector<std::string>(args.begin(), args.end())});
+  auto it = helpers_.find(std::pair<std::string, std::string>(className, method));
+  if (it == helpers_.end()) return std::nullopt;
+  return it->second;
+}
+
+std::size_t ScriptedAndroidHost::PendingReplies(int command) const {
+  auto it = replies_.find(command);
+  return it == replies_.end() ? 0 : it->second.size();
+}
+
+}  // namespace platform

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <deque>
+#include <map>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/host/AndroidHost.h"
+
+namespace platform {
+
+// A host that plays a script of canned replies and records every call, for
+// tests that drive the client against a host of their choosing. Each queued
+// reply to a command answers one call of it, in the order queued, through the
+// same reply message the Java side sends (delivered during the next frame); a
+// command with no reply left is recorded and not answered. Helper methods
+// answer what was set for them, or nothing. Main thread only.
+class ScriptedAndroidHost final : public AndroidHost {
+ public:
+  struct ActivityCall {
+    int command;
+    int callId;
+    std::string data;
+    friend bool operator==(const ActivityCall&, const ActivityCall&) = default;
+  };
+  struct HelperCall {
+    std::string className;
+    std::string method;
+    std::vector<std::string> args;
+    friend bool operator==(const HelperCall&, const HelperCall&) = default;
+  };
+
+  void ReplyTo(int command, std::string reply);
+  // Every later call of className.method answers `reply`; nothing: the method is missing.
+  void SetHelper(std::string className, std::string method, std::optional<std::string> reply);
+  void SetDeviceModel(std::string model) { deviceModel_ = std::move(model); }
+
+  void CallActivity(int command, int callId, const std::string& data) override;
+  std::optional<std::string> CallHelperStatic(std::string_view className, std::string_view method,
+                                              std::span<const std::string> args) override;
+  std::string DeviceModel() override { return deviceModel_; }
+
+  const std::vector<ActivityCall>& activityCalls() const { return activityCalls_; }
+  const std::vector<HelperCall>& helperCalls() const { return helperCalls_; }
+  // Replies still waiting for a call of `command`.
+  std::size_t PendingReplies(int command) const;
+
+ private:
+  std::map<int, std::deque<std::string>> replies_;
+  std::map<std::pair<std::string, std::string>, std::optional<std::string>, std::less<>> helpers_;
+  std::vector<ActivityCall> activityCalls_;
+  std::vector<HelperCall> helperCalls_;
+  std::string deviceModel_;
+};
+
+}  // namespace platform

@@ -1,0 +1,3 @@
+#include "shell/GameTypeScript.h"
+
+GameTypeScript::GameType GameTypeScript::_gameType = GameTypeScript::GameType::none;

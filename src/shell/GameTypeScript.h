@@ -1,0 +1,15 @@
+#pragma once
+
+#include "platform/engine/Component.h"
+
+// The game type of the table being entered or shown, shared by the host code
+// and the scripts. The numbers also name the games in chat information and in
+// the scripts' entry points.
+class GameTypeScript : public platform::MonoBehaviour {
+  PLATFORM_COMPONENT("GameTypeScript")
+
+ public:
+  enum class GameType { none = 0, baccarat = 9, blackjack = 10, Slot = 17, Roulett = 21 };
+
+  static GameType _gameType;
+};

@@ -1,0 +1,3 @@
+#include "shell/LangPack.h"
+
+std::string LangPack::_deflang = "en_US";

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+#include <utility>
+
+// The built-in text tables and the current language code they answer in.
+class LangPack {
+ public:
+  LangPack() = delete;
+
+  // The current language code ("en_US" at start).
+  static const std::string& defaultLang() { return _deflang; }
+  static void set_defaultLang(std::string code) { _deflang = std::move(code); }
+
+ private:
+  static std::string _deflang;
+};

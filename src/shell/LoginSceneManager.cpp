@@ -1,0 +1,3 @@
+#include "shell/LoginSceneManager.h"
+
+bool LoginSceneManager::IsTaskSever = false;

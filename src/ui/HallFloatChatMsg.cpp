@@ -1,0 +1,3 @@
+#include "ui/HallFloatChatMsg.h"
+
+HallFloatChatMsg::GameScene HallFloatChatMsg::_currGameScene = HallFloatChatMsg::GameScene::hall;

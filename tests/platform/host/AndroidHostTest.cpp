@@ -1,0 +1,221 @@
+#include "platform/host/AndroidHost.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/engine/GameObject.h"
+#include "platform/host/HostMessages.h"
+#include "platform/host/LinuxAndroidHost.h"
+#include "platform/host/PackageInfo.h"
+#include "platform/host/PushService.h"
+#include "platform/host/ScriptedAndroidHost.h"
+#include "platform/runtime/ValueJson.h"
+#include "support/FrameDriver.h"
+#include "support/LogCapture.h"
+
+namespace platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Stands in for the bridge component: keeps every reply the host sends.
+class ReplyInbox : public MonoBehaviour {
+  PLATFORM_COMPONENT("Tests.ReplyInbox")
+
+ public:
+  std::vector<std::string> replies;
+  void Awake() override {
+    HostMessages::AddReceiver(std::static_pointer_cast<Component>(shared_from_this()),
+                              std::string(AndroidHost::kReplyMethod),
+                              [this](const std::string& text) { replies.push_back(text); });
+  }
+};
+
+class TempDir {
+ public:
+  TempDir()
+      : path_(fs::temp_directory_path() /
+              ("host-test-" + std::to_string(::getpid()) + "-" + std::to_string(next_++))) {
+    fs::create_directories(path_);
+  }
+  ~TempDir() {
+    std::error_code error;
+    fs::remove_all(path_, error);
+  }
+  fs::path File(const std::string& name, const std::string& content) const {
+    std::ofstream(path_ / name, std::ios::binary) << content;
+    return path_ / name;
+  }
+  const fs::path& path() const { return path_; }
+
+ private:
+  static inline int next_ = 0;
+  fs::path path_;
+};
+
+PackageInfo Package(std::string name, std::string versionName, int code) {
+  PackageInfo info;
+  info.packageName = std::move(name);
+  info.versionName = std::move(versionName);
+  info.versionCode = code;
+  return info;
+}
+
+std::shared_ptr<ReplyInbox> MakeBridge() {
+  return GameObject::Create(std::string(AndroidHost::kBridgeObject))->AddComponent<ReplyInbox>();
+}
+
+TEST(LinuxAndroidHost, HelperAnswersThePackageGettersOnly) {
+  TempDir dir;
+  LinuxAndroidHost host(Package("test.package", "3.1.4", 27), dir.path() / "none");
+  const std::string helper(AndroidHost::kHelperClass);
+  EXPECT_EQ(host.CallHelperStatic(helper, "getPackageName", {}), "test.package");
+  EXPECT_EQ(host.CallHelperStatic(helper, "getVersionName", {}), "3.1.4");
+  EXPECT_EQ(host.CallHelperStatic(helper, "getVersionCode", {}), "27");
+  EXPECT_EQ(host.CallHelperStatic(helper, "getNewId", {}), std::nullopt);
+  EXPECT_EQ(host.CallHelperStatic(helper, "vornoLoginEncode", std::vector<std::string>{"a=1"}), std::nullopt);
+  EXPECT_EQ(host.CallHelperStatic("ClipboardTools", "getPackageName", {}), std::nullopt);
+}
+
+TEST(LinuxAndroidHost, DeviceModelIsTheTrimmedProductNameOrLinux) {
+  TempDir dir;
+  EXPECT_EQ(LinuxAndroidHost::ReadDeviceModel(dir.File("named", "  ThinkPad X1 Carbon \n")), "ThinkPad X1 Carbon");
+  EXPECT_EQ(LinuxAndroidHost::ReadDeviceModel(dir.File("blank", " \n\t")), "Linux");
+  EXPECT_EQ(LinuxAndroidHost::ReadDeviceModel(dir.File("empty", "")), "Linux");
+  EXPECT_EQ(LinuxAndroidHost::ReadDeviceModel(dir.path() / "missing"), "Linux");
+  EXPECT_EQ(LinuxAndroidHost::ReadDeviceModel(dir.path()), "Linux");  // a folder is no product name
+  EXPECT_EQ(LinuxAndroidHost(PackageInfo{}, dir.File("model", "iPad Pro\n")).DeviceModel(), "iPad Pro");
+}
+
+TEST(LinuxAndroidHost, StoragePermissionIsGrantedThroughTheReplyMessageNextFrame) {
+  support::FrameDriver driver;
+  auto bridge = MakeBridge();
+  LinuxAndroidHost host(PackageInfo{}, "/nonexistent");
+
+  host.CallActivity(LinuxAndroidHost::kStoragePermissionCommand, 7, "");
+  EXPECT_TRUE(bridge->replies.empty());  // the Java side answers later, never inside the call
+  driver.step();
+  ASSERT_EQ(bridge->replies.size(), 1u);
+  const auto reply = FromJson(bridge->replies[0]);
+  ASSERT_TRUE(reply && reply->IsDict());
+  EXPECT_EQ(reply->AsDict()->Get("cmdid").AsInt(), 7);
+  EXPECT_TRUE(reply->AsDict()->Get("cmdid").IsNumber());
+  EXPECT_EQ(reply->AsDict()->Get("data").AsText(), "granted");
+}
+
+TEST(LinuxAndroidHost, OtherCommandsAreDroppedWithoutLoggingTheirData) {
+  support::FrameDriver driver;
+  support::LogCapture log;
+  auto bridge = MakeBridge();
+  LinuxAndroidHost host(PackageInfo{}, "/nonexistent");
+
+  host.CallActivity(1, 3, R"({"token":"s3cr3t-token"})");
+  EXPECT_EQ(HostMessages::PendingCount(), 0u);
+  driver.steps(2);
+  EXPECT_TRUE(bridge->replies.empty());
+  EXPECT_FALSE(log.Contains("s3cr3t"));
+}
+
+TEST(PackageInfo, EnvironmentOverridesEachPartAndKeepsTheRest) {
+  static std::map<std::string, std::string> environment;
+  auto lookup = [](const char* name) -> const char* {
+    auto it = environment.find(name);
+    return it == environment.end() ? nullptr : it->second.c_str();
+  };
+
+  environment = {};
+  PackageInfo builtIn = PackageInfo::FromEnvironment(lookup);
+  EXPECT_EQ(builtIn.packageName, "riz.ozuzozave.palvrenco");
+  EXPECT_EQ(builtIn.versionName, "2.5.0");
+  EXPECT_EQ(builtIn.versionCode, 1);
+
+  environment = {{"PALVRENCO_PACKAGE_NAME", "org.example.client"},
+                 {"PALVRENCO_VERSION_NAME", "3.0.1"},
+                 {"PALVRENCO_VERSION_CODE", "42"}};
+  PackageInfo overridden = PackageInfo::FromEnvironment(lookup);
+  EXPECT_EQ(overridden.packageName, "org.example.client");
+  EXPECT_EQ(overridden.versionName, "3.0.1");
+  EXPECT_EQ(overridden.versionCode, 42);
+
+  support::LogCapture log;
+  for (const char* bad : {"12x", "-3", "99999999999", " 4"}) {
+    environment = {{"PALVRENCO_VERSION_CODE", bad}, {"PALVRENCO_PACKAGE_NAME", ""}};
+    PackageInfo kept = PackageInfo::FromEnvironment(lookup);
+    EXPECT_EQ(kept.versionCode, 1) << bad;
+    EXPECT_EQ(kept.packageName, "riz.ozuzozave.palvrenco") << bad;
+  }
+  EXPECT_EQ(log.lines().size(), 4u);
+}
+
+TEST(AndroidHost, CurrentIsTheLinuxHostUntilAnotherIsInstalled) {
+  auto scripted = std::make_shared<ScriptedAndroidHost>();
+  scripted->SetDeviceModel("scripted model");
+  AndroidHost::SetCurrent(scripted);
+  EXPECT_EQ(&AndroidHost::Current(), scripted.get());
+  AndroidHost::SetCurrent(nullptr);
+  EXPECT_NE(dynamic_cast<LinuxAndroidHost*>(&AndroidHost::Current()), nullptr);
+  EXPECT_FALSE(AndroidHost::Current().DeviceModel().empty());
+}
+
+TEST(ScriptedAndroidHost, RecordsCallsAndAnswersEachQueuedReplyOnce) {
+  support::FrameDriver driver;
+  auto bridge = MakeBridge();
+  ScriptedAndroidHost host;
+  host.ReplyTo(14, R"({"country":"DE"})");
+  host.ReplyTo(14, "second");
+
+  host.CallActivity(14, 1, "");
+  host.CallActivity(9, 2, "stat");
+  host.CallActivity(14, 3, "again");
+  host.CallActivity(14, 4, "unanswered");
+  driver.step();
+
+  using Call = ScriptedAndroidHost::ActivityCall;
+  EXPECT_EQ(host.activityCalls(),
+            (std::vector<Call>{{14, 1, ""}, {9, 2, "stat"}, {14, 3, "again"}, {14, 4, "unanswered"}}));
+  ASSERT_EQ(bridge->replies.size(), 2u);
+  EXPECT_EQ(FromJson(bridge->replies[0])->AsDict()->Get("cmdid").AsInt(), 1);
+  EXPECT_EQ(FromJson(bridge->replies[0])->AsDict()->Get("data").AsText(), R"({"country":"DE"})");
+  EXPECT_EQ(FromJson(bridge->replies[1])->AsDict()->Get("cmdid").AsInt(), 3);
+  EXPECT_EQ(FromJson(bridge->replies[1])->AsDict()->Get("data").AsText(), "second");
+  EXPECT_EQ(host.PendingReplies(14), 0u);
+}
+
+TEST(ScriptedAndroidHost, HelperAnswersWhatWasSetAndRecordsArguments) {
+  ScriptedAndroidHost host;
+  host.SetHelper(std::string(AndroidHost::kHelperClass), "getVersionName", "9.9.9");
+  host.SetHelper(std::string(AndroidHost::kHelperClass), "getNewId", std::nullopt);
+  const std::vector<std::string> args{"text"};
+
+  EXPECT_EQ(host.CallHelperStatic(AndroidHost::kHelperClass, "getVersionName", {}), "9.9.9");
+  EXPECT_EQ(host.CallHelperStatic(AndroidHost::kHelperClass, "getNewId", {}), std::nullopt);
+  EXPECT_EQ(host.CallHelperStatic(AndroidHost::kHelperClass, "encryptSHA", args), std::nullopt);
+  ASSERT_EQ(host.helperCalls().size(), 3u);
+  EXPECT_EQ(host.helperCalls()[2],
+            (ScriptedAndroidHost::HelperCall{std::string(AndroidHost::kHelperClass), "encryptSHA", args}));
+}
+
+TEST(PushService, DesktopServiceKeepsTheLastAliasAndTags) {
+  auto push = std::make_shared<DesktopPushService>();
+  PushService::SetCurrent(push);
+  PushService::Current().SetAlias(1, "10086");
+  PushService::Current().SetTags(2, {"en_US", "2_5_0", "GUEST"});
+  PushService::Current().SetAlias(3, "10087");
+  EXPECT_EQ(push->alias(), "10087");
+  EXPECT_EQ(push->aliasSequence(), 3);
+  EXPECT_EQ(push->tags(), (std::vector<std::string>{"en_US", "2_5_0", "GUEST"}));
+  EXPECT_EQ(push->tagsSequence(), 2);
+  PushService::SetCurrent(nullptr);
+  EXPECT_NE(&PushService::Current(), push.get());
+}
+
+}  // namespace
+}  // namespace platform

@@ -1,0 +1,64 @@
+#include "shell/Global.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/Callback.h"
+#include "core/ComEvent.h"
+#include "core/Debuger.h"
+#include "core/Messenger.h"
+#include "platform/engine/GameObject.h"
+#include "support/FrameDriver.h"
+#include "support/LogCapture.h"
+#include "ui/HallFloatChatMsg.h"
+
+namespace {
+
+class GlobalTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    HallFloatChatMsg::_currGameScene = HallFloatChatMsg::GameScene::hall;
+    Messenger::AddListener(ComEvent::GAME_SOCKET_ENRERGAME, onEnter);
+  }
+  void TearDown() override {
+    Messenger::RemoveListener(ComEvent::GAME_SOCKET_ENRERGAME, onEnter);
+    HallFloatChatMsg::_currGameScene = HallFloatChatMsg::GameScene::hall;
+    Debuger::isOpenDebug = false;
+  }
+
+  support::FrameDriver driver;
+  support::LogCapture log;
+  int entered = 0;
+  Callback<> onEnter{[this] { ++entered; }};
+};
+
+TEST_F(GlobalTest, EnteringATableMarksItOpenAndTellsTheScripts) {
+  using Entry = void (*)();
+  for (Entry enter : {Entry(&Global::goToGame), Entry(&Global::goToBaccGame)}) {
+    entered = 0;
+    HallFloatChatMsg::_currGameScene = HallFloatChatMsg::GameScene::hall;
+    auto gestures = platform::GameObject::Create("Mouse Gestures");
+    enter();
+    EXPECT_EQ(entered, 1);
+    EXPECT_EQ(HallFloatChatMsg::_currGameScene, HallFloatChatMsg::GameScene::game);
+    driver.step();
+    EXPECT_FALSE(gestures->IsAlive());
+    EXPECT_EQ(platform::GameObject::Find("Mouse Gestures"), nullptr);
+  }
+  Global::goToGame();  // without "Mouse Gestures"
+  EXPECT_EQ(entered, 2);
+}
+
+TEST_F(GlobalTest, ItsLogLinesAreDebugLines) {
+  Global::goToGame();
+  Global::goToBaccGame();
+  EXPECT_FALSE(log.Has("goToGame"));
+  Debuger::isOpenDebug = true;
+  Global::goToGame();
+  Global::goToBaccGame();
+  EXPECT_TRUE(log.Has("goToGame"));
+  EXPECT_TRUE(log.Has("进入游戏场景中"));
+}
+
+}  // namespace
