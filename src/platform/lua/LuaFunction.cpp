@@ -1,0 +1,90 @@
+#include "platform/lua/LuaFunction.h"
+
+#include <exception>
+
+#include "platform/engine/Log.h"
+#include "platform/lua/LuaCore.h"
+#include "platform/lua/LuaValue.h"
+
+namespace platform {
+
+namespace {
+
+std::uint64_t NextFunctionId() {
+  static std::atomic<std::uint64_t> next{1};
+  return next.fetch_add(1, std::memory_order_relaxed);
+}
+
+}  // namespace
+
+std::shared_ptr<LuaFunction> LuaFunction::FromStack(lua_State* L, int index) {
+  LuaCore& core = LuaCore::Of(L);
+  index = lua_absindex(L, index);
+  // One identity per script function, kept beside it in a weak table: while
+  // any handle lives the function lives, and so does its entry.
+  lua_rawgetp(L, LUA_REGISTRYINDEX, lua_keys::FunctionIds());
+  lua_pushvalue(L, index);
+  std::uint64_t id = 0;
+  if (lua_rawget(L, -2) == LUA_TNUMBER) {
+    id = static_cast<std::uint64_t>(lua_tointeger(L, -1));
+  } else {
+    id = NextFunctionId();
+    lua_pushvalue(L, index);
+    lua_pushinteger(L, static_cast<lua_Integer>(id));
+    lua_rawset(L, -4);
+  }
+  lua_pop(L, 2);
+  lua_pushvalue(L, index);
+  const int ref = luaL_ref(L, LUA_REGISTRYINDEX);
+  return std::make_shared<LuaFunction>(core.shared_from_this(), ref, id);
+}
+
+LuaFunction::LuaFunction(std::shared_ptr<LuaCore> core, int ref, std::uint64_t id)
+    : core_(std::move(core)), ref_(ref), id_(id) {}
+
+LuaFunction::~LuaFunction() { core_->ReleaseRef(ref_); }
+
+bool LuaFunction::IsAlive() const { return core_->open(); }
+
+bool LuaFunction::Push(lua_State* L) const {
+  if (!core_->open() || &LuaCore::Of(L) != core_.get()) return false;
+  lua_rawgeti(L, LUA_REGISTRYINDEX, ref_);
+  return true;
+}
+
+LuaResult LuaFunction::Call(std::span<const Value> args) const {
+  if (const char* refusal = core_->Refusal()) return LuaResult::Failure(refusal);
+  LuaCore::CallScope scope(*core_);
+  lua_State* L = core_->main();
+  const int base = lua_gettop(L);
+  try {
+    if (!lua_checkstack(L, static_cast<int>(args.size()) + 2)) throw ScriptError("Lua stack overflow");
+    lua_pushcfunction(L, &LuaTracebackHandler);
+    lua_rawgeti(L, LUA_REGISTRYINDEX, ref_);
+    for (const Value& arg : args) LuaPush(L, arg);
+    return LuaProtectedCall(L, base, base + 1, static_cast<int>(args.size()));
+  } catch (const std::exception& e) {
+    lua_settop(L, base);
+    return LuaResult::Failure(std::string("cannot call the script function: ") + e.what());
+  }
+}
+
+Value LuaFunction::Invoke(std::span<const Value> args) {
+  if (!core_->open()) {
+    if (!reportedInert_.exchange(true)) Log::Warning("Lua: a script function was called after its state closed");
+    return {};
+  }
+  LuaResult result = Call(args);
+  if (!result.ok) {
+    Log::Error(result.Describe());
+    return {};
+  }
+  return result.first;
+}
+
+bool LuaFunction::Equals(const Callable& other) const {
+  const auto* function = dynamic_cast<const LuaFunction*>(&other);
+  return function && function->id_ == id_;
+}
+
+}  // namespace platform

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string_view>
+
+#include "platform/lua/LuaResult.h"
+#include "platform/runtime/Delegate.h"
+#include "platform/runtime/Value.h"
+
+struct lua_State;
+
+namespace platform {
+
+class LuaCore;
+
+// A script function the host holds as a callback. Two handles made from the
+// same script function are equal (Equals, Key), so a listener a script adds
+// is found again when it removes it.
+//
+// Calls run on the main thread only, in protected mode with a traceback: a
+// script error is logged and the call returns none. Once its state has
+// closed the handle is inert: calls do nothing and return none (logged once).
+class LuaFunction final : public Callable {
+ public:
+  static constexpr std::string_view kClassName = "platform.LuaFunction";
+
+  // The function at `index` of a state made by LuaState.
+  static std::shared_ptr<LuaFunction> FromStack(lua_State* L, int index);
+
+  LuaFunction(std::shared_ptr<LuaCore> core, int ref, std::uint64_t id);
+  ~LuaFunction() override;
+  LuaFunction(const LuaFunction&) = delete;
+  LuaFunction& operator=(const LuaFunction&) = delete;
+
+  std::string_view ClassName() const override { return kClassName; }
+  // Its state is still open.
+  bool IsAlive() const override;
+  // The first result; none on an error (logged with its traceback) and when inert.
+  Value Invoke(std::span<const Value> args) override;
+  // Every result, or the error; nothing is logged.
+  LuaResult Call(std::span<const Value> args) const;
+  bool Equals(const Callable& other) const override;
+
+  // The script function's identity, unique in the process.
+  std::uint64_t id() const { return id_; }
+  // The identity as a delegate key, for host callback types built on it.
+  DelegateKey Key() const { return DelegateKey::Tagged(&kClassName, id_); }
+
+  // Pushes the function onto L, a thread of its own state; false (nothing
+  // pushed) for any other state or once the state has closed.
+  bool Push(lua_State* L) const;
+
+ private:
+  std::shared_ptr<LuaCore> core_;
+  int ref_;
+  std::uint64_t id_;
+  mutable std::atomic<bool> reportedInert_{false};
+};
+
+}  // namespace platform

@@ -1,0 +1,325 @@
+#include "platform/lua/LuaValue.h"
+
+#include <lua.hpp>
+
+#include <cmath>
+#include <new>
+#include <string>
+
+#include "platform/lua/LuaClassBinding.h"
+#include "platform/lua/LuaCore.h"
+#include "platform/lua/LuaFunction.h"
+#include "platform/lua/LuaTable.h"
+
+namespace platform {
+
+namespace {
+
+constexpr int kMaxDepth = 64;
+
+[[noreturn]] void TooDeep() { throw ScriptError("a value nested deeper than 64 levels (does it hold itself?)"); }
+
+void Room(lua_State* L, int slots) {
+  if (!lua_checkstack(L, slots)) throw ScriptError("Lua stack overflow");
+}
+
+bool IsWhole(double d) { return std::isfinite(d) && std::trunc(d) == d && std::fabs(d) < 9.2e18; }
+
+Value StringAt(lua_State* L, int index) {
+  std::size_t length = 0;
+  const char* text = lua_tolstring(L, index, &length);
+  return Value(std::string(text, length));
+}
+
+// ---- host -> Lua ----
+
+void PushBoxed(lua_State* L, std::shared_ptr<HostObject> object, bool callable) {
+  Room(L, 4);
+  lua_rawgetp(L, LUA_REGISTRYINDEX, lua_keys::ObjectCache());
+  if (lua_rawgetp(L, -1, object.get()) == LUA_TUSERDATA) {
+    lua_remove(L, -2);
+    return;
+  }
+  lua_pop(L, 1);
+  // The metatable first: once the box exists nothing may fail before it has its __gc.
+  if (callable) {
+    lua_rawgeti(L, LUA_REGISTRYINDEX, LuaCore::Of(L).callableMetatable);
+  } else {
+    LuaPushInstanceMetatable(L, object->ClassName());
+  }
+  const void* key = object.get();
+  new (lua_newuserdatauv(L, sizeof(LuaBox), 0)) LuaBox{callable ? LuaBox::kCallable : LuaBox::kObject, std::move(object)};
+  lua_rotate(L, -2, 1);
+  lua_setmetatable(L, -2);
+  lua_pushvalue(L, -1);
+  lua_rawsetp(L, -3, key);
+  lua_remove(L, -2);
+}
+
+void Push(lua_State* L, const Value& value, int depth);
+
+void PushList(lua_State* L, const ValueList& list, int depth) {
+  if (depth > kMaxDepth) TooDeep();
+  Room(L, 3);
+  lua_createtable(L, static_cast<int>(list.size()), 0);
+  lua_Integer index = 0;
+  for (const Value& item : list) {
+    Push(L, item, depth + 1);
+    lua_rawseti(L, -2, ++index);
+  }
+}
+
+void PushDict(lua_State* L, const ValueDict& dict, int depth) {
+  if (depth > kMaxDepth) TooDeep();
+  Room(L, 4);
+  lua_createtable(L, 0, static_cast<int>(dict.Size()));
+  for (const auto& [key, item] : dict) {
+    lua_pushlstring(L, key.data(), key.size());
+    Push(L, item, depth + 1);
+    lua_rawset(L, -3);
+  }
+}
+
+void PushObjectValue(lua_State* L, const Value& value) {
+  auto object = value.AsObject();
+  if (!object) {
+    lua_pushnil(L);
+    return;
+  }
+  if (object->ClassName() == LuaTable::kClassName) {
+    auto* table = dynamic_cast<const LuaTable*>(object.get());
+    if (!table || !table->Push(L)) lua_pushnil(L);
+    return;
+  }
+  PushBoxed(L, std::move(object), false);
+}
+
+void PushCallable(lua_State* L, const Value& value) {
+  auto callable = value.AsCallable();
+  if (callable->ClassName() == LuaFunction::kClassName) {
+    auto* function = dynamic_cast<const LuaFunction*>(callable.get());
+    if (function && function->Push(L)) return;
+  }
+  PushBoxed(L, std::static_pointer_cast<HostObject>(callable), true);
+}
+
+// Everything but the common scalars, which Push handles itself.
+void PushOther(lua_State* L, const Value& value, int depth) {
+  using T = Value::Type;
+  switch (value.type()) {
+    case T::None: lua_pushnil(L); return;
+    case T::Bool: lua_pushboolean(L, value.AsBool()); return;
+    case T::UInt64: {
+      const auto u = static_cast<std::uint64_t>(value.AsInt());
+      if (u > static_cast<std::uint64_t>(INT64_MAX)) {
+        lua_pushnumber(L, static_cast<lua_Number>(u));
+      } else {
+        lua_pushinteger(L, static_cast<lua_Integer>(u));
+      }
+      return;
+    }
+    case T::Float:
+    case T::Double:
+    case T::Date: lua_pushnumber(L, value.AsDouble()); return;
+    case T::Text: {
+      const std::string& text = value.AsText();
+      lua_pushlstring(L, text.data(), text.size());
+      return;
+    }
+    case T::Bytes: {
+      auto bytes = value.AsBytes();
+      lua_pushlstring(L, reinterpret_cast<const char*>(bytes->data()), bytes->size());
+      return;
+    }
+    case T::List: PushList(L, *value.AsList(), depth); return;
+    case T::Dict: PushDict(L, *value.AsDict(), depth); return;
+    case T::Object: PushObjectValue(L, value); return;
+    case T::Callable: PushCallable(L, value); return;
+    default: lua_pushinteger(L, value.AsInt()); return;  // the signed integer kinds
+  }
+}
+
+inline void Push(lua_State* L, const Value& value, int depth) {
+  using T = Value::Type;
+  const T type = value.type();
+  if (type >= T::Int8 && type <= T::Int64) {
+    lua_pushinteger(L, value.AsInt());
+  } else if (type == T::Double || type == T::Float) {
+    lua_pushnumber(L, value.AsDouble());
+  } else {
+    PushOther(L, value, depth);
+  }
+}
+
+// ---- Lua -> host ----
+
+Value ToValue(lua_State* L, int index, LuaTables tables, int depth);
+
+std::string KeyText(lua_State* L, int index) {
+  switch (lua_type(L, index)) {
+    case LUA_TSTRING: return StringAt(L, index).AsText();
+    case LUA_TNUMBER: {
+      if (lua_isinteger(L, index)) return std::to_string(lua_tointeger(L, index));
+      // lua_tolstring would turn the key itself into a string and break lua_next.
+      lua_pushvalue(L, index);
+      std::string text = StringAt(L, -1).AsText();
+      lua_pop(L, 1);
+      return text;
+    }
+    case LUA_TBOOLEAN: return lua_toboolean(L, index) ? "true" : "false";
+    default:
+      throw ScriptError(std::string("a table key of type ") + lua_typename(L, lua_type(L, index)) +
+                        " cannot cross to the host");
+  }
+}
+
+Value TableToValue(lua_State* L, int index, int depth) {
+  if (depth > kMaxDepth) TooDeep();
+  Room(L, 4);
+  index = lua_absindex(L, index);
+  const lua_Unsigned length = lua_rawlen(L, index);
+  std::size_t count = 0;
+  bool sequence = true;
+  lua_pushnil(L);
+  while (lua_next(L, index) != 0) {
+    ++count;
+    if (sequence) {
+      const lua_Integer key = lua_isinteger(L, -2) ? lua_tointeger(L, -2) : 0;
+      sequence = key >= 1 && static_cast<lua_Unsigned>(key) <= length;
+    }
+    lua_pop(L, 1);
+  }
+  if (sequence && count == length) {
+    ValueList list;
+    list.reserve(count);
+    for (lua_Unsigned i = 1; i <= length; ++i) {
+      lua_rawgeti(L, index, static_cast<lua_Integer>(i));
+      list.push_back(ToValue(L, -1, LuaTables::Copy, depth + 1));
+      lua_pop(L, 1);
+    }
+    return Value(std::move(list));
+  }
+  ValueDict dict;
+  lua_pushnil(L);
+  while (lua_next(L, index) != 0) {
+    std::string key = KeyText(L, -2);
+    dict.Set(key, ToValue(L, -1, LuaTables::Copy, depth + 1));
+    lua_pop(L, 1);
+  }
+  return Value(std::move(dict));
+}
+
+Value OtherToValue(lua_State* L, int index, int type, LuaTables tables, int depth) {
+  switch (type) {
+    case LUA_TBOOLEAN: return Value(lua_toboolean(L, index) != 0);
+    case LUA_TNUMBER:
+      if (lua_isinteger(L, index)) return Value(static_cast<long long>(lua_tointeger(L, index)));
+      return Value(static_cast<double>(lua_tonumber(L, index)));
+    case LUA_TSTRING: return StringAt(L, index);
+    case LUA_TTABLE:
+      if (tables == LuaTables::Reference) return Value(LuaTable::FromStack(L, index));
+      return TableToValue(L, index, depth);
+    case LUA_TFUNCTION: return Value(std::shared_ptr<Callable>(LuaFunction::FromStack(L, index)));
+    case LUA_TUSERDATA: {
+      LuaBox* box = LuaToBox(L, index);
+      if (!box) return {};
+      if (box->magic == LuaBox::kCallable) return Value(std::static_pointer_cast<Callable>(box->object));
+      return box->object->IsAlive() ? Value(box->object) : Value();
+    }
+    default: return {};
+  }
+}
+
+inline Value ToValue(lua_State* L, int index, LuaTables tables, int depth) {
+  const int type = lua_type(L, index);
+  if (type == LUA_TNUMBER) {
+    if (lua_isinteger(L, index)) return Value(static_cast<long long>(lua_tointeger(L, index)));
+    return Value(static_cast<double>(lua_tonumber(L, index)));
+  }
+  return OtherToValue(L, index, type, tables, depth);
+}
+
+}  // namespace
+
+LuaBox* LuaToBox(lua_State* L, int index) {
+  if (lua_type(L, index) != LUA_TUSERDATA || lua_rawlen(L, index) != sizeof(LuaBox)) return nullptr;
+  auto* box = static_cast<LuaBox*>(lua_touserdata(L, index));
+  return (box->magic == LuaBox::kObject || box->magic == LuaBox::kCallable) ? box : nullptr;
+}
+
+int LuaBoxGc(lua_State* L) {
+  if (LuaBox* box = LuaToBox(L, 1)) {
+    box->~LuaBox();
+    box->magic = 0;
+  }
+  return 0;
+}
+
+void LuaPushOther(lua_State* L, const Value& value) { PushOther(L, value, 0); }
+
+Value LuaToValue(lua_State* L, int index, LuaTables tables) { return ToValue(L, index, tables, 0); }
+
+std::shared_ptr<HostObject> LuaToObject(lua_State* L, int index) {
+  LuaBox* box = LuaToBox(L, index);
+  return box && box->object->IsAlive() ? box->object : nullptr;
+}
+
+void LuaPushObject(lua_State* L, const std::shared_ptr<HostObject>& object) { PushObjectValue(L, Value(object)); }
+
+ArgShape LuaArgShape(lua_State* L, int index) {
+  switch (lua_type(L, index)) {
+    case LUA_TBOOLEAN: return {ArgKind::Bool};
+    case LUA_TNUMBER:
+      if (lua_isinteger(L, index)) return {ArgKind::Integer};
+      return {IsWhole(lua_tonumber(L, index)) ? ArgKind::IntegralFloat : ArgKind::Float};
+    case LUA_TSTRING: return {ArgKind::Text};
+    case LUA_TTABLE: return {ArgKind::Table};
+    case LUA_TFUNCTION: return {ArgKind::Callable};
+    case LUA_TUSERDATA: {
+      LuaBox* box = LuaToBox(L, index);
+      if (!box) return {ArgKind::Other};
+      if (box->magic == LuaBox::kCallable) return {ArgKind::Callable};
+      return box->object->IsAlive() ? ArgShape{ArgKind::Object, box->object.get()} : ArgShape{ArgKind::None};
+    }
+    case LUA_TNONE:
+    case LUA_TNIL: return {ArgKind::None};
+    default: return {ArgKind::Other};
+  }
+}
+
+Value LuaToArgument(lua_State* L, int index, const ParamSpec& param) {
+  const int type = lua_type(L, index);
+  switch (param.kind) {
+    case ParamKind::Bool: return Value(lua_toboolean(L, index) != 0);
+    case ParamKind::Integer:
+      if (lua_isinteger(L, index)) return Value(static_cast<long long>(lua_tointeger(L, index)));
+      return Value(static_cast<long long>(lua_tonumber(L, index)));
+    case ParamKind::Number: return Value(static_cast<double>(lua_tonumber(L, index)));
+    case ParamKind::Text:
+      if (type == LUA_TNUMBER) {
+        lua_pushvalue(L, index);
+        Value text = StringAt(L, -1);
+        lua_pop(L, 1);
+        return text;
+      }
+      return type == LUA_TSTRING ? StringAt(L, index) : Value();
+    case ParamKind::Bytes: {
+      if (type != LUA_TSTRING) return {};
+      std::size_t length = 0;
+      const auto* data = reinterpret_cast<const std::uint8_t*>(lua_tolstring(L, index, &length));
+      return Value::FromBytes(ByteVector(data, data + length));
+    }
+    case ParamKind::ScriptTable:
+      if (type == LUA_TTABLE) return Value(LuaTable::FromStack(L, index));
+      return LuaToValue(L, index);
+    case ParamKind::List: {
+      Value value = LuaToValue(L, index);
+      if (value.IsDict() && !value.AsDict()->Empty()) throw ScriptError("a list is expected, got a table with other keys");
+      return value.IsDict() ? Value(ValueList{}) : value;
+    }
+    case ParamKind::Dict: return CoerceArgument(param, LuaToValue(L, index));
+    default: return LuaToValue(L, index);
+  }
+}
+
+}  // namespace platform

@@ -1,0 +1,70 @@
+#pragma once
+
+// Values crossing between the host and Lua.
+//
+//   host Value                      Lua
+//   none                      <->   nil
+//   flag                      <->   boolean
+//   any integer kind          <->   integer (a UInt64 above the int64 range becomes a float)
+//   float, double, date       <->   float (a date as milliseconds since the epoch)
+//   text                      <->   string (binary-safe)
+//   bytes                      ->   string; a string comes back as text, and a
+//                                   parameter of bytes takes it as bytes
+//   list                      <->   sequence table {1..n}
+//   dictionary                <->   table with text keys (number and boolean keys
+//                                   come back as their text); an empty table comes
+//                                   back as an empty list
+//   host object               <->   userdata holding a shared handle (one userdata per
+//                                   object); a destroyed object crosses as nil
+//   callable                  <->   function; a LuaFunction pushes its own function,
+//                                   a host callable crosses as a callable userdata
+//   LuaTable                  <->   the table itself
+//
+// Nesting deeper than 64 levels (a table or list that holds itself) is an
+// error (ScriptError), not a hang.
+
+#include <lua.hpp>
+
+#include <memory>
+
+#include "platform/runtime/ClassRegistry.h"
+#include "platform/runtime/Value.h"
+
+namespace platform {
+
+enum class LuaTables {
+  Copy,       // tables become lists and dictionaries
+  Reference,  // tables become LuaTable handles
+};
+
+// Pushes one value into a free stack slot (as every Lua push, it needs one:
+// a C function has them, host code makes room with lua_checkstack). Throws
+// ScriptError when it nests too deeply or the stack cannot grow for a
+// table's contents, leaving partial work on the stack for the caller's stack
+// restore (or the Lua error) to drop.
+inline void LuaPush(lua_State* L, const Value& value);
+void LuaPushOther(lua_State* L, const Value& value);  // all but the common scalars
+Value LuaToValue(lua_State* L, int index, LuaTables tables = LuaTables::Copy);
+
+// The host object at index when it is alive, else null.
+std::shared_ptr<HostObject> LuaToObject(lua_State* L, int index);
+void LuaPushObject(lua_State* L, const std::shared_ptr<HostObject>& object);
+
+// For overload choice: what the argument at index is, and the argument read
+// for the parameter chosen.
+ArgShape LuaArgShape(lua_State* L, int index);
+Value LuaToArgument(lua_State* L, int index, const ParamSpec& param);
+
+inline void LuaPush(lua_State* L, const Value& value) {
+  using T = Value::Type;
+  const T type = value.type();
+  if (type >= T::Int8 && type <= T::Int64) {
+    lua_pushinteger(L, value.AsInt());
+  } else if (type == T::Double || type == T::Float) {
+    lua_pushnumber(L, value.AsDouble());
+  } else {
+    LuaPushOther(L, value);
+  }
+}
+
+}  // namespace platform
