@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/engine/Component.h"
+#include "platform/engine/Object.h"
 
 // The lobby's floating chat component. It remembers whether a table has been
 // entered since the lobby last started.
@@ -11,4 +12,15 @@ class HallFloatChatMsg : public platform::MonoBehaviour {
   enum class GameScene { hall = 0, game = 1 };
 
   static GameScene _currGameScene;
+  // The most recently created one (none once it is destroyed).
+  static platform::Handle<HallFloatChatMsg> intance;
+
+  HallFloatChatMsg() = default;
+  HallFloatChatMsg(const HallFloatChatMsg& other) = default;
+
+  void Awake() override;
+  void Start() override;
+
+  // Back in the lobby: a table entered before counts as left.
+  void SetCurrScene();
 };

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "platform/engine/Component.h"
+#include "platform/ui/EventInterfaces.h"
+#include "platform/ui/UiEvent.h"
+
+namespace platform {
+
+// A clickable control: a pointer click on it (or on its children) fires
+// onClick while it is active, enabled and interactable.
+class Button : public MonoBehaviour, public IPointerClickHandler {
+  PLATFORM_COMPONENT("UnityEngine.UI.Button")
+
+ public:
+  using ButtonClickedEvent = UiEvent<>;
+
+  Button() = default;
+  Button(const Button& other) : MonoBehaviour(other), interactable_(other.interactable_) {}
+
+  ButtonClickedEvent onClick;
+
+  bool interactable() const { return interactable_; }
+  void SetInteractable(bool interactable) { interactable_ = interactable; }
+
+  void OnPointerClick(PointerEventData& eventData) override;
+
+ private:
+  bool interactable_ = true;
+};
+
+}  // namespace platform

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "platform/runtime/Delegate.h"
+#include "platform/ui/PointerEventData.h"
+
+namespace platform {
+
+class GameObject;
+
+// What components implement to receive events from the event system. A
+// component may implement any number of them.
+class IPointerClickHandler {
+ public:
+  virtual ~IPointerClickHandler() = default;
+  virtual void OnPointerClick(PointerEventData& eventData) = 0;
+};
+
+class IPointerDownHandler {
+ public:
+  virtual ~IPointerDownHandler() = default;
+  virtual void OnPointerDown(PointerEventData& eventData) = 0;
+};
+
+class IPointerUpHandler {
+ public:
+  virtual ~IPointerUpHandler() = default;
+  virtual void OnPointerUp(PointerEventData& eventData) = 0;
+};
+
+class IPointerEnterHandler {
+ public:
+  virtual ~IPointerEnterHandler() = default;
+  virtual void OnPointerEnter(PointerEventData& eventData) = 0;
+};
+
+class IPointerExitHandler {
+ public:
+  virtual ~IPointerExitHandler() = default;
+  virtual void OnPointerExit(PointerEventData& eventData) = 0;
+};
+
+class ISelectHandler {
+ public:
+  virtual ~ISelectHandler() = default;
+  virtual void OnSelect(BaseEventData& eventData) = 0;
+};
+
+class IDeselectHandler {
+ public:
+  virtual ~IDeselectHandler() = default;
+  virtual void OnDeselect(BaseEventData& eventData) = 0;
+};
+
+class IUpdateSelectedHandler {
+ public:
+  virtual ~IUpdateSelectedHandler() = default;
+  virtual void OnUpdateSelected(BaseEventData& eventData) = 0;
+};
+
+// A callback taking the object whose event fired; targets run in the order added.
+using GameObjectDelegate = MulticastDelegate<void(GameObject*)>;
+
+// An event adapter that hands out its click delegate. The screens' adapter
+// lives above the layers that hook clicks on it; they find it on an object
+// by class name and reach its click delegate through this.
+class IClickDelegateSource {
+ public:
+  virtual ~IClickDelegateSource() = default;
+  virtual GameObjectDelegate& ClickDelegate() = 0;
+};
+
+}  // namespace platform
