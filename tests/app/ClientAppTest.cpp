@@ -7,6 +7,7 @@
 #include <string>
 
 #include "support/Subprocess.h"
+#include "support/ScratchDir.h"
 
 namespace fs = std::filesystem;
 
@@ -14,13 +15,6 @@ namespace {
 
 class ClientAppTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/palvrenco-app-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    home = pattern;
-  }
-  void TearDown() override { fs::remove_all(home); }
-
   support::Subprocess Run(std::vector<std::string> args) {
     args.insert(args.begin(), PALVRENCO_BINARY);
     return support::Subprocess(args, {"XDG_CONFIG_HOME=" + (home / "config").string(),
@@ -28,7 +22,8 @@ class ClientAppTest : public ::testing::Test {
   }
   fs::path SettingsFile() const { return home / "config" / "palvrenco" / "settings.json"; }
 
-  fs::path home;
+  support::ScratchDir scratch_{"palvrenco-app"};
+  fs::path home = scratch_.path();
 };
 
 TEST_F(ClientAppTest, HelpListsTheFlags) {

@@ -20,6 +20,7 @@
 #include "platform/storage/Settings.h"
 #include "support/LogCapture.h"
 #include "support/Subprocess.h"
+#include "support/ScratchDir.h"
 
 namespace {
 
@@ -29,9 +30,6 @@ using platform::Value;
 class UtilTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/palvrenco-util-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    dir_ = pattern;
     platform::Settings::SetCurrent(std::make_shared<platform::Settings>(dir_ / "settings.json"));
     savedUser_ = Configs::UserId;
   }
@@ -40,12 +38,11 @@ class UtilTest : public ::testing::Test {
     platform::Settings::SetCurrent(nullptr);
     platform::Folders::SetDataPath("");
     platform::Folders::SetPackagePath("");
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
   }
   void Put(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
-  fs::path dir_;
+  support::ScratchDir scratch_{"palvrenco-util"};
+  fs::path dir_ = scratch_.path();
   std::string savedUser_;
 };
 

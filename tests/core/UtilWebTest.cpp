@@ -26,6 +26,7 @@
 #include "support/FrameDriver.h"
 #include "support/HttpServer.h"
 #include "support/LogCapture.h"
+#include "support/ScratchDir.h"
 
 namespace {
 
@@ -77,16 +78,6 @@ std::string Read(const fs::path& path) {
 
 class UtilWebTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/palvrenco-utilweb-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-
   static Value Handler(const std::shared_ptr<Calls>& calls) {
     return Value(std::shared_ptr<platform::Callable>(calls));
   }
@@ -109,7 +100,8 @@ class UtilWebTest : public ::testing::Test {
   support::LogCapture log;
   std::shared_ptr<Calls> progress = std::make_shared<Calls>();
   std::shared_ptr<Calls> complete = std::make_shared<Calls>();
-  fs::path dir_;
+  support::ScratchDir scratch_{"palvrenco-utilweb"};
+  fs::path dir_ = scratch_.path();
 };
 
 TEST_F(UtilWebTest, SendRequestPostsAFormReportsProgressAndCompletesOnce) {

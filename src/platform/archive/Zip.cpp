@@ -17,6 +17,7 @@
 #include <utility>
 
 #include "platform/engine/Log.h"
+#include "platform/storage/FileDescriptor.h"
 
 namespace platform {
 namespace {
@@ -27,22 +28,6 @@ constexpr std::size_t kReadBlock = 128 * 1024;
 constexpr std::size_t kCopyBlock = 64 * 1024;
 
 std::string Reason(int code) { return std::generic_category().message(code); }
-
-// Closes on scope exit unless closed (and checked) earlier.
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  ~FileDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int get() const { return fd_; }
-  int Close() { return ::close(std::exchange(fd_, -1)); }
-
- private:
-  int fd_;
-};
 
 bool WriteAll(int fd, const char* data, std::size_t size, std::uint64_t offset) {
   while (size > 0) {

@@ -1,4 +1,5 @@
 #include "platform/storage/AtomicFile.h"
+#include "platform/storage/FileDescriptor.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -29,27 +30,6 @@ void SetError(std::string* error, std::string_view what, const std::filesystem::
   if (error == nullptr) return;
   *error = std::string(what) + " '" + path.string() + "': " + Reason(code);
 }
-
-// Closes on scope exit unless released; keeps the early returns below honest.
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  ~FileDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int get() const { return fd_; }
-  // Closes now and reports the result: close can be where a delayed write
-  // error (NFS, quota) finally shows up, so it must be checked.
-  int Close() {
-    int fd = std::exchange(fd_, -1);
-    return ::close(fd);
-  }
-
- private:
-  int fd_;
-};
 
 bool WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "support/Subprocess.h"
+#include "support/ScratchDir.h"
 
 namespace archive_test {
 
@@ -106,16 +107,8 @@ inline std::string Quote(const fs::path& path) { return "'" + path.string() + "'
 
 class ScratchTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/palvrenco-archive-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-  fs::path dir_;
+  support::ScratchDir scratch_{"palvrenco-archive"};
+  fs::path dir_ = scratch_.path();
 };
 
 }  // namespace archive_test

@@ -12,6 +12,7 @@
 
 #include "support/FrameDriver.h"
 #include "support/HttpServer.h"
+#include "support/ScratchDir.h"
 
 namespace platform {
 namespace {
@@ -40,16 +41,6 @@ std::string Read(const fs::path& path) {
 
 class WebClientTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/palvrenco-web-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-
   // Pumps until `done` holds, waiting at most 10 ms for the sockets between
   // rounds; the round count bounds the test at about 20 s of real time.
   bool PumpUntil(const std::function<bool()>& done, int rounds = 2000) {
@@ -86,7 +77,8 @@ class WebClientTest : public ::testing::Test {
 
   support::HttpServer server_;
   WebClient client_;
-  fs::path dir_;
+  support::ScratchDir scratch_{"palvrenco-web"};
+  fs::path dir_ = scratch_.path();
 };
 
 TEST_F(WebClientTest, PostsAFormWithItsContentTypeAndReportsProgress) {

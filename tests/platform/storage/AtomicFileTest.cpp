@@ -11,6 +11,7 @@
 #include <string>
 #include <thread>
 #include <vector>
+#include "support/ScratchDir.h"
 
 namespace platform {
 namespace {
@@ -19,15 +20,8 @@ namespace fs = std::filesystem;
 
 class AtomicFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/palvrenco-atomic-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
   void TearDown() override {
     SetAtomicWriteHookForTests({});
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
   }
 
   static void Put(const fs::path& path, const std::string& bytes) {
@@ -45,7 +39,8 @@ class AtomicFileTest : public ::testing::Test {
     return info.st_mode & 07777;
   }
 
-  fs::path dir_;
+  support::ScratchDir scratch_{"palvrenco-atomic"};
+  fs::path dir_ = scratch_.path();
 };
 
 TEST_F(AtomicFileTest, WritesAndReplacesExactBytes) {

@@ -22,6 +22,7 @@
 #include "platform/engine/Log.h"
 #include "platform/storage/AtomicFile.h"
 #include "platform/storage/Folders.h"
+#include "support/ScratchDir.h"
 
 namespace platform {
 namespace {
@@ -77,20 +78,16 @@ void Put(const fs::path& path, const std::string& bytes) { std::ofstream(path, s
 class SettingsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/palvrenco-settings-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    dir_ = pattern;
     file_ = dir_ / "settings.json";
     Log::AddSink(log_);
   }
   void TearDown() override {
     Log::RemoveSink(log_);
     SetAtomicWriteHookForTests({});
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
   }
 
-  fs::path dir_;
+  support::ScratchDir scratch_{"palvrenco-settings"};
+  fs::path dir_ = scratch_.path();
   fs::path file_;
   std::shared_ptr<CaptureSink> log_ = std::make_shared<CaptureSink>();
 };
