@@ -4,6 +4,25 @@
 
 namespace app {
 
+namespace {
+
+// A validator with a plain message, for flags that take a count or a duration.
+CLI::Validator Positive(bool whole) {
+  return CLI::Validator(
+      [whole](std::string& text) -> std::string {
+        try {
+          std::size_t used = 0;
+          const double value = whole ? static_cast<double>(std::stol(text, &used)) : std::stod(text, &used);
+          if (used == text.size() && value > 0) return {};
+        } catch (const std::exception&) {
+        }
+        return whole ? "'" + text + "' is not a positive whole number" : "'" + text + "' is not a positive number";
+      },
+      whole ? "POSITIVE WHOLE NUMBER" : "POSITIVE NUMBER");
+}
+
+}  // namespace
+
 ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
   ClientOptions options;
   std::string level = "info";
@@ -13,9 +32,9 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
   CLI::App cli{"palvrenco: the social casino client, run headless on this machine"};
   cli.name("palvrenco");
   auto* framesOption =
-      cli.add_option("--frames", frames, "Run this many frames, then quit")->check(CLI::PositiveNumber);
+      cli.add_option("--frames", frames, "Run this many frames, then quit")->check(Positive(true));
   auto* secondsOption =
-      cli.add_option("--seconds", seconds, "Run this many seconds of real time, then quit")->check(CLI::PositiveNumber);
+      cli.add_option("--seconds", seconds, "Run this many seconds of real time, then quit")->check(Positive(false));
   cli.add_option("--data", options.dataDir, "The data folder (default: $XDG_DATA_HOME/palvrenco/)");
   cli.add_option("--package", options.packageDir, "The packaged folder (default: the built-in sample package)")
       ->check(CLI::ExistingDirectory);

@@ -36,7 +36,8 @@ TEST_F(ClientAppTest, HelpListsTheFlags) {
 
 TEST_F(ClientAppTest, BadFlagsExitWithCodeTwoAndSayWhy) {
   const std::vector<std::vector<std::string>> cases = {
-      {"--nope"}, {"--frames", "-1"}, {"--frames", "many"}, {"--log-level", "loud"}, {"--package", "/no/such/dir"}};
+      {"--nope"}, {"--frames", "-1"}, {"--frames", "many"}, {"--frames", "2.5"}, {"--seconds", "0"},
+      {"--log-level", "loud"}, {"--package", "/no/such/dir"}};
   for (const auto& args : cases) {
     SCOPED_TRACE(args[0]);
     auto client = Run(args);
