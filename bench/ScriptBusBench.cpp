@@ -1,0 +1,90 @@
+// The bus as the scripts meet it: a script broadcasting one value through
+// API.Broadcast to a script listener, and the host broadcasting one value to
+// a script listener (the socket sessions' path, once per received message).
+// Each beside its floor: the script calling the listener itself, and the
+// host calling the script function through its handle.
+
+#include <lua.hpp>
+#include <memory>
+
+#include "BenchRatio.h"
+#include "core/Messenger.h"
+#include "platform/lua/LuaFunction.h"
+#include "platform/lua/LuaState.h"
+#include "script/API.h"
+#include "script/Lua.h"
+
+namespace {
+
+constexpr int kCallsPerLoop = 1000;
+
+constexpr const char* kScript = R"(
+  count = 0
+  function Listener(v) count = count + v end
+  API.AddListener2("Bench.Event", Listener)
+  function BroadcastLoop(n)
+    local broadcast = API.Broadcast
+    for i = 1, n do broadcast("Bench.Event", 1) end
+    return count
+  end
+  function DirectLoop(n)
+    local listener = Listener
+    for i = 1, n do listener(1) end
+    return count
+  end)";
+
+struct Fixture {
+  Fixture() {
+    // No engine: the environment starts inside init.
+    env = API::env();
+    env->init({});
+    env->state().DoString(kScript);
+    for (int i = 0; i < 20000; ++i) Messenger::Broadcast("Bench.Event", platform::Value(1));
+  }
+  ~Fixture() { API::CleanLuaEnv(); }
+  std::shared_ptr<Lua> env;
+};
+
+Fixture& Shared() {
+  static Fixture fixture;
+  return fixture;
+}
+
+void RunLoop(benchmark::State& s, const char* loop) {
+  lua_State* L = Shared().env->state().handle();
+  for (auto _ : s) {
+    lua_getglobal(L, loop);
+    lua_pushinteger(L, kCallsPerLoop);
+    if (lua_pcall(L, 1, 1, 0) == LUA_OK) benchmark::DoNotOptimize(lua_tointeger(L, -1));
+    lua_pop(L, 1);
+  }
+  s.SetItemsProcessed(s.iterations() * kCallsPerLoop);
+}
+
+void BM_ScriptBroadcastToScript(benchmark::State& s) { RunLoop(s, "BroadcastLoop"); }
+BENCHMARK(BM_ScriptBroadcastToScript);
+
+void BM_ScriptCallsListener(benchmark::State& s) { RunLoop(s, "DirectLoop"); }
+BENCHMARK(BM_ScriptCallsListener);
+
+void BM_HostBroadcastToScript(benchmark::State& s) {
+  Shared();
+  const platform::Value value(1);
+  for (auto _ : s) Messenger::Broadcast("Bench.Event", value);
+}
+BENCHMARK(BM_HostBroadcastToScript);
+
+void BM_HostCallsListener(benchmark::State& s) {
+  auto listener = Shared().env->GetFunction("Listener");
+  const platform::Value args[] = {platform::Value(1)};
+  for (auto _ : s) benchmark::DoNotOptimize(listener->Call(args).ok);
+}
+BENCHMARK(BM_HostCallsListener);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return bench::RunWithRatios(
+      argc, argv,
+      {{"BM_ScriptBroadcastToScript", "BM_ScriptCallsListener"}, {"BM_HostBroadcastToScript", "BM_HostCallsListener"}});
+}

@@ -1,0 +1,236 @@
+#include "script/Lua.h"
+
+#include <algorithm>
+#include <exception>
+#include <fstream>
+#include <limits>
+#include <lua.hpp>
+#include <stdexcept>
+#include <utility>
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
+#include "platform/lua/LuaClassBinding.h"
+#include "platform/lua/LuaLoader.h"
+#include "platform/lua/LuaSafe.h"
+#include "platform/runtime/ClassRegistry.h"
+#include "script/API.h"
+#include "script/KX_LuaDefine.h"
+#include "script/LuaBindList.h"
+
+std::set<std::string, std::less<>> Lua::ms_includedFiles;
+
+namespace {
+
+using platform::Value;
+
+// Entries of the export list registered per frame while the environment starts.
+constexpr std::size_t kEntriesPerStep = 32;
+// No script comes near this; a bigger file is refused rather than read.
+constexpr std::uintmax_t kMaxScriptBytes = std::uintmax_t{64} << 20;
+
+// Keeps the interpreter on a hidden scene object: destroying the object
+// closes it. The state is let go of only after Close has returned, so
+// whatever the closing interpreter releases can never destroy it mid-close.
+class LuaEnvKeeper final : public platform::MonoBehaviour {
+  PLATFORM_COMPONENT("LuaEnvKeeper")
+
+ public:
+  std::shared_ptr<platform::LuaState> state;
+
+  void OnDestroy() override {
+    const std::shared_ptr<platform::LuaState> closing = std::move(state);
+    state = nullptr;
+    if (closing) closing->Close();
+  }
+};
+
+platform::ByteVector ReadScript(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) throw std::runtime_error("cannot open the script file '" + path + "'");
+  file.seekg(0, std::ios::end);
+  const std::streamoff length = file.tellg();
+  if (length < 0) throw std::runtime_error("cannot read the script file '" + path + "'");
+  if (static_cast<std::uintmax_t>(length) > kMaxScriptBytes) {
+    throw std::runtime_error("the script file '" + path + "' is too large");
+  }
+  file.seekg(0, std::ios::beg);
+  platform::ByteVector bytes(static_cast<std::size_t>(length));
+  if (!bytes.empty() && !file.read(reinterpret_cast<char*>(bytes.data()), length)) {
+    throw std::runtime_error("cannot read the script file '" + path + "'");
+  }
+  return bytes;
+}
+
+int ImportBody(lua_State* L) {
+  if (lua_type(L, 1) != LUA_TSTRING) {
+    throw platform::ScriptError(std::string("bad argument #1 to 'using' (string expected, got ") + luaL_typename(L, 1) +
+                                ")");
+  }
+  std::size_t length = 0;
+  const char* text = lua_tolstring(L, 1, &length);
+  std::string name(text, length);
+  if (Lua::ms_includedFiles.contains(name)) return 0;
+  const int imported = platform::LuaImportNamespace(L, name);
+  Lua::ms_includedFiles.insert(std::move(name));
+  lua_pushinteger(L, imported);
+  return 1;
+}
+
+}  // namespace
+
+Lua::Lua() : state_(std::make_shared<platform::LuaState>()) {
+  if (platform::Engine::Current() != nullptr) {
+    auto object = platform::GameObject::Create(std::string(kKeeperName));
+    platform::Object::DontDestroyOnLoad(object.get());
+    auto keeper = object->AddComponent<LuaEnvKeeper>();
+    keeper->state = state_;
+    keeper_ = std::static_pointer_cast<platform::MonoBehaviour>(keeper);
+  }
+  state_->AddSearcher([](std::string_view name) -> std::optional<platform::LoadedChunk> {
+    std::string absolute;
+    platform::LoadedChunk chunk;
+    chunk.bytes = luaLoader(name, absolute);
+    chunk.chunkName = "@" + KX_LuaDefine::ScriptRelativePath(name);
+    return chunk;
+  });
+}
+
+Lua::~Lua() {
+  // An environment let go of without Dispose still closes with its keeper.
+  if (platform::MonoBehaviour* keeper = keeper_.get()) platform::Object::Destroy(keeper->gameObject());
+}
+
+void Lua::init(std::function<void()> complete) {
+  std::weak_ptr<Lua> self = weak_from_this();
+  const std::shared_ptr<platform::MonoBehaviour> keeper = keeper_.lock();
+  if (!keeper || self.expired()) {
+    RegisterExportList(0, Lbind::BindCustom::GetBindList().size());
+    StartUp();
+    Complete(complete);
+    return;
+  }
+  keeper->StartCoroutine(Starting(std::move(self), std::move(complete)));
+}
+
+platform::Routine Lua::Starting(std::weak_ptr<Lua> self, std::function<void()> complete) {
+  const std::size_t total = Lbind::BindCustom::GetBindList().size();
+  for (std::size_t first = 0; first < total; first += kEntriesPerStep) {
+    {
+      const std::shared_ptr<Lua> env = self.lock();
+      if (!env || !env->state_->IsOpen()) co_return;
+      env->RegisterExportList(first, kEntriesPerStep);
+    }
+    co_await platform::NextFrame{};
+  }
+  const std::shared_ptr<Lua> env = self.lock();
+  if (!env || !env->state_->IsOpen()) co_return;
+  env->StartUp();
+  Complete(complete);
+}
+
+void Lua::RegisterExportList(std::size_t first, std::size_t count) {
+  if (first == 0) {
+    Lbind::BindCustom::DeclareHostClasses();
+    state_->InstallClassLookup(kClassLookupName);
+  }
+  const auto& list = Lbind::BindCustom::GetBindList();
+  const std::size_t end = std::min(list.size(), first + count);
+  for (std::size_t i = first; i < end; ++i) {
+    const Lbind::BindEntry& entry = list[i];
+    if (!entry.registration) continue;
+    try {
+      entry.registration(*state_);
+    } catch (const std::exception& e) {
+      platform::Log::Error("Lua: cannot register " + std::string(entry.name) + ": " + e.what());
+    }
+  }
+}
+
+void Lua::StartUp() {
+  if (lua_State* L = state_->handle()) {
+    platform::LuaStackCheck check(L);
+    lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
+    lua_pushliteral(L, "using");
+    lua_pushcfunction(L, &Lua::import);
+    lua_rawset(L, -3);
+    lua_pop(L, 1);
+  }
+  const std::string scripts =
+      API::usingDebug ? KX_LuaDefine::ApplicationFolder() + "/Lua/?.lua;" : API::AssetRoot() + "lua/?.lua;";
+  const std::string path = state_->GetGlobal("package.path").AsText();
+  state_->SetGlobal("package.path", Value(path + ";" + scripts));
+  ready_ = true;
+}
+
+void Lua::Complete(const std::function<void()>& complete) {
+  if (!complete) return;
+  try {
+    complete();
+  } catch (const std::exception& e) {
+    platform::Log::Error(std::string("Lua: the start-up completion failed: ") + e.what());
+  }
+}
+
+platform::ByteVector Lua::luaLoader(std::string_view fn, std::string& /*absoluteFn*/) {
+  const bool debug = API::usingDebug;
+  const std::string folder = debug ? KX_LuaDefine::ApplicationFolder() + "/Lua/" : API::AssetRoot() + "lua/";
+  const std::string relative = KX_LuaDefine::ScriptRelativePath(fn);
+  std::string candidate = folder + relative;
+  if (!KX_LuaDefine::FileExists(candidate)) candidate = KX_LuaDefine::PackagedFolder() + "/lua/" + relative;
+  platform::ByteVector bytes = ReadScript(candidate);
+  if (!debug) API::Encrypt(bytes);
+  return bytes;
+}
+
+platform::LuaResult Lua::Run(std::string_view fn) {
+  // The script may dispose of this environment; the interpreter stays until
+  // the call has returned.
+  const std::shared_ptr<platform::LuaState> state = state_;
+  return state->DoFile(fn);
+}
+
+Value Lua::DoFile(std::string_view fn, const Value& /*returnCall*/) {
+  platform::LuaResult result = Run(fn);
+  if (!result.ok) {
+    platform::Log::Error(FormatException(result));
+    return {};
+  }
+  return std::move(result.first);
+}
+
+Value Lua::Get(std::string_view path) const { return state_->GetGlobal(path); }
+
+bool Lua::Set(std::string_view path, const Value& value) { return state_->SetGlobal(path, value); }
+
+std::shared_ptr<platform::LuaFunction> Lua::GetFunction(std::string_view fn) const {
+  return std::dynamic_pointer_cast<platform::LuaFunction>(state_->GetGlobal(fn).AsCallable());
+}
+
+void Lua::Dispose() {
+  ms_includedFiles.clear();
+  if (platform::MonoBehaviour* keeper = keeper_.get()) {
+    platform::Object::Destroy(keeper->gameObject());
+  } else {
+    state_->Close();
+  }
+}
+
+int Lua::import(lua_State* L) { return platform::LuaSafe<&ImportBody>(L); }
+
+std::string Lua::FormatException(std::string_view message, std::string_view source) {
+  std::string_view shown = "<no source>";
+  if (!source.empty()) shown = source.size() < 2 ? source : source.substr(0, source.size() - 2);
+  std::string text(message);
+  text += "\nLua (at ";
+  text += shown;
+  text += ')';
+  return text;
+}
+
+std::string Lua::FormatException(const platform::LuaResult& failure) {
+  if (failure.traceback.empty()) return FormatException(failure.error, "");
+  // A source text ends with its line break pair, which the log leaves out.
+  return FormatException(failure.error, failure.traceback + "\r\n");
+}
