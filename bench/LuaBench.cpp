@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "BenchRatio.h"
+#include "ScriptLoop.h"
 #include "platform/lua/LuaFunction.h"
 #include "platform/lua/LuaState.h"
 #include "platform/runtime/ClassRegistry.h"
@@ -100,18 +101,7 @@ void BM_RawPcallByRef(benchmark::State& s) {
 }
 BENCHMARK(BM_RawPcallByRef);
 
-constexpr int kCallsPerLoop = 1000;
-
-void RunLoop(benchmark::State& s, const char* loop) {
-  lua_State* L = Shared().state.handle();
-  for (auto _ : s) {
-    lua_getglobal(L, loop);
-    lua_pushinteger(L, kCallsPerLoop);
-    if (lua_pcall(L, 1, 1, 0) == LUA_OK) benchmark::DoNotOptimize(lua_tointeger(L, -1));
-    lua_pop(L, 1);
-  }
-  s.SetItemsProcessed(s.iterations() * kCallsPerLoop);
-}
+void RunLoop(benchmark::State& s, const char* loop) { bench::RunScriptLoop(s, Shared().state.handle(), loop); }
 
 void BM_ScriptCallsHostStatic(benchmark::State& s) { RunLoop(s, "HostLoop"); }
 BENCHMARK(BM_ScriptCallsHostStatic);

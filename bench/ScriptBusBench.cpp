@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "BenchRatio.h"
+#include "ScriptLoop.h"
 #include "core/Messenger.h"
 #include "platform/lua/LuaFunction.h"
 #include "platform/lua/LuaState.h"
@@ -15,8 +16,6 @@
 #include "script/Lua.h"
 
 namespace {
-
-constexpr int kCallsPerLoop = 1000;
 
 constexpr const char* kScript = R"(
   count = 0
@@ -50,16 +49,7 @@ Fixture& Shared() {
   return fixture;
 }
 
-void RunLoop(benchmark::State& s, const char* loop) {
-  lua_State* L = Shared().env->state().handle();
-  for (auto _ : s) {
-    lua_getglobal(L, loop);
-    lua_pushinteger(L, kCallsPerLoop);
-    if (lua_pcall(L, 1, 1, 0) == LUA_OK) benchmark::DoNotOptimize(lua_tointeger(L, -1));
-    lua_pop(L, 1);
-  }
-  s.SetItemsProcessed(s.iterations() * kCallsPerLoop);
-}
+void RunLoop(benchmark::State& s, const char* loop) { bench::RunScriptLoop(s, Shared().env->state().handle(), loop); }
 
 void BM_ScriptBroadcastToScript(benchmark::State& s) { RunLoop(s, "BroadcastLoop"); }
 BENCHMARK(BM_ScriptBroadcastToScript);

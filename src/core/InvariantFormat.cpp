@@ -223,7 +223,11 @@ std::string StandardCommon(const Standard& s, const Decimal& d, int precision) {
     case 'F': case 'f': return Signed(d, FixedText(d, precision, false));
     case 'N': case 'n': return Signed(d, FixedText(d, precision, true));
     case 'E': case 'e': return Signed(d, ScientificText(d, precision, s.letter, 3));
-    case 'P': case 'p': return (d.negative ? "-" : "") + FixedText(d, precision, true) + " %";
+    case 'P': case 'p': {
+      std::string text = d.negative ? "-" : "";
+      text += FixedText(d, precision, true);
+      return text + " %";
+    }
     case 'C': case 'c': {
       const std::string body = "\u00A4" + FixedText(d, precision, true);
       return d.negative ? "(" + body + ")" : body;
