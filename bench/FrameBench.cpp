@@ -12,7 +12,7 @@ namespace {
 
 constexpr int kBehaviours = 10000;
 
-class Empty : public platform::MonoBehaviour {
+class Empty : public platform::GameBehaviour {
   PLATFORM_COMPONENT("Bench.Empty")
 
  public:
@@ -37,10 +37,10 @@ BENCHMARK(BM_Frame);
 void BM_PlainVirtualLoop(benchmark::State& state) {
   auto clock = std::make_shared<platform::ManualClock>();
   platform::Engine engine(clock);
-  std::vector<platform::MonoBehaviour*> list;
+  std::vector<platform::GameBehaviour*> list;
   for (int i = 0; i < kBehaviours; ++i) list.push_back(platform::GameObject::Create("b")->AddComponent<Empty>().get());
   for (auto _ : state) {
-    for (platform::MonoBehaviour* behaviour : list) behaviour->Update();
+    for (platform::GameBehaviour* behaviour : list) behaviour->Update();
   }
   state.SetItemsProcessed(state.iterations() * kBehaviours);
 }

@@ -13,7 +13,7 @@
 
 namespace {
 
-class Music : public platform::MonoBehaviour {
+class Music : public platform::GameBehaviour {
   PLATFORM_COMPONENT("MusicManager")
 };
 

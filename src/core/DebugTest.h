@@ -3,6 +3,6 @@
 #include "platform/engine/Component.h"
 
 // A component that may sit on scene objects and does nothing.
-class DebugTest : public platform::MonoBehaviour {
+class DebugTest : public platform::GameBehaviour {
   PLATFORM_COMPONENT("DebugTest")
 };

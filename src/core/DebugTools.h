@@ -12,7 +12,7 @@
 // it. The text lives for the whole run; the object carrying the overlay is
 // an ordinary scene object, so a scene change destroys it and the next feed
 // makes a new one. Main thread only.
-class DebugTools : public platform::MonoBehaviour, public platform::GuiDrawer {
+class DebugTools : public platform::GameBehaviour, public platform::GuiDrawer {
   PLATFORM_COMPONENT("DebugTools")
 
  public:

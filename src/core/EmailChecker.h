@@ -4,7 +4,7 @@
 
 // A component that may sit on scene objects; its first-frame and per-frame
 // hooks do nothing.
-class EmailChecker : public platform::MonoBehaviour {
+class EmailChecker : public platform::GameBehaviour {
   PLATFORM_COMPONENT("EmailChecker")
 
  public:

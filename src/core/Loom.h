@@ -28,7 +28,7 @@
 //
 // The component follows the running engine: it belongs to the engine it was
 // made in, and when that engine ends the next use makes a new one.
-class Loom : public platform::MonoBehaviour {
+class Loom : public platform::GameBehaviour {
   PLATFORM_COMPONENT("Loom")
 
  public:

@@ -5,7 +5,7 @@
 // The bus's scene presence, on the object "MessengerHelper": it lives across
 // scene loads, and when it is switched off (also when its object is destroyed)
 // it empties the bus, so listeners of a finished run are not called.
-class MessengerHelper : public platform::MonoBehaviour {
+class MessengerHelper : public platform::GameBehaviour {
   PLATFORM_COMPONENT("MessengerHelper")
 
  public:

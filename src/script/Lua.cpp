@@ -33,7 +33,7 @@ constexpr std::uintmax_t kMaxScriptBytes = std::uintmax_t{64} << 20;
 // Keeps the interpreter on a hidden scene object: destroying the object
 // closes it. The state is let go of only after Close has returned, so
 // whatever the closing interpreter releases can never destroy it mid-close.
-class LuaEnvKeeper final : public platform::MonoBehaviour {
+class LuaEnvKeeper final : public platform::GameBehaviour {
   PLATFORM_COMPONENT("LuaEnvKeeper")
 
  public:
@@ -86,7 +86,7 @@ Lua::Lua() : state_(std::make_shared<platform::LuaState>()) {
     platform::Object::DontDestroyOnLoad(object.get());
     auto keeper = object->AddComponent<LuaEnvKeeper>();
     keeper->state = state_;
-    keeper_ = std::static_pointer_cast<platform::MonoBehaviour>(keeper);
+    keeper_ = std::static_pointer_cast<platform::GameBehaviour>(keeper);
   }
   state_->AddSearcher([](std::string_view name) -> std::optional<platform::LoadedChunk> {
     std::string absolute;
@@ -99,12 +99,12 @@ Lua::Lua() : state_(std::make_shared<platform::LuaState>()) {
 
 Lua::~Lua() {
   // An environment let go of without Dispose still closes with its keeper.
-  if (platform::MonoBehaviour* keeper = keeper_.get()) platform::Object::Destroy(keeper->gameObject());
+  if (platform::GameBehaviour* keeper = keeper_.get()) platform::Object::Destroy(keeper->gameObject());
 }
 
 void Lua::init(std::function<void()> complete) {
   std::weak_ptr<Lua> self = weak_from_this();
-  const std::shared_ptr<platform::MonoBehaviour> keeper = keeper_.lock();
+  const std::shared_ptr<platform::GameBehaviour> keeper = keeper_.lock();
   if (!keeper || self.expired()) {
     RegisterExportList(0, Lbind::BindCustom::GetBindList().size());
     StartUp();
@@ -210,7 +210,7 @@ std::shared_ptr<platform::LuaFunction> Lua::GetFunction(std::string_view fn) con
 
 void Lua::Dispose() {
   ms_includedFiles.clear();
-  if (platform::MonoBehaviour* keeper = keeper_.get()) {
+  if (platform::GameBehaviour* keeper = keeper_.get()) {
     platform::Object::Destroy(keeper->gameObject());
   } else {
     state_->Close();

@@ -123,6 +123,6 @@ class Lua : public platform::HostObject, public std::enable_shared_from_this<Lua
   static void Complete(const std::function<void()>& complete);
 
   std::shared_ptr<platform::LuaState> state_;
-  platform::Handle<platform::MonoBehaviour> keeper_;
+  platform::Handle<platform::GameBehaviour> keeper_;
   bool ready_ = false;
 };

@@ -5,7 +5,7 @@
 // The device-kind flags and the one-time start-up settings of the
 // configuration. The flags are static so the layout code and the scripts
 // read them without a component; a Base component only triggers init().
-class Base : public platform::MonoBehaviour {
+class Base : public platform::GameBehaviour {
   PLATFORM_COMPONENT("Base")
 
  public:

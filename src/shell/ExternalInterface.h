@@ -18,7 +18,7 @@ using ExternalInterfaceCallback = platform::Delegate<void(const std::string&)>;
 // message "androidCallBack" to the hidden object "_EXTERN_AGENT", whose
 // ExternalInterface component runs the handler kept under that id and forgets
 // it. Main thread only: commands are sent from it and answers arrive on it.
-class ExternalInterface : public platform::MonoBehaviour {
+class ExternalInterface : public platform::GameBehaviour {
   PLATFORM_COMPONENT("ExternalInterface")
 
  public:

@@ -5,7 +5,7 @@
 // The game type of the table being entered or shown, shared by the host code
 // and the scripts. The numbers also name the games in chat information and in
 // the scripts' entry points.
-class GameTypeScript : public platform::MonoBehaviour {
+class GameTypeScript : public platform::GameBehaviour {
   PLATFORM_COMPONENT("GameTypeScript")
 
  public:

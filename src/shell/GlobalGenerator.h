@@ -13,7 +13,7 @@
 // unpack marker are there) and then creates the script host "GameManager";
 // otherwise it hands the archive data folder + "data.zip" to the unpack
 // service first. It stays across scene loads; later copies do nothing.
-class GlobalGenerator : public platform::MonoBehaviour {
+class GlobalGenerator : public platform::GameBehaviour {
   PLATFORM_COMPONENT("GlobalGenerator")
 
  public:

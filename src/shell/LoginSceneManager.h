@@ -3,7 +3,7 @@
 #include "platform/engine/Component.h"
 
 // The login scene's host side.
-class LoginSceneManager : public platform::MonoBehaviour {
+class LoginSceneManager : public platform::GameBehaviour {
   PLATFORM_COMPONENT("LoginSceneManager")
 
  public:

@@ -5,7 +5,7 @@
 // The music and effect player on the "GameManager" object; the script
 // starter adds it, kx.musicManager finds it. Its two switches are saved
 // settings under the app's prefix, 1 meaning on (the default).
-class MusicManager : public platform::MonoBehaviour {
+class MusicManager : public platform::GameBehaviour {
   PLATFORM_COMPONENT("MusicManager")
 
  public:

@@ -9,7 +9,7 @@
 // The canvas event adapter the scripts hook: each pointer or selection event
 // on its object calls the matching delegate with the object. Handlers added
 // to a delegate run in the order added.
-class EventListener : public platform::MonoBehaviour,
+class EventListener : public platform::GameBehaviour,
                       public platform::IPointerClickHandler,
                       public platform::IPointerDownHandler,
                       public platform::IPointerEnterHandler,
@@ -26,7 +26,7 @@ class EventListener : public platform::MonoBehaviour,
   EventListener() = default;
   // A copy (an instantiated template) starts with no handlers: they hold
   // functions bound to the original.
-  EventListener(const EventListener& other) : platform::MonoBehaviour(other) {}
+  EventListener(const EventListener& other) : platform::GameBehaviour(other) {}
 
   VoidDelegate onClick;
   VoidDelegate onDown;

@@ -4,7 +4,7 @@
 
 // The GIF player component of the screens' effects. Found on an object by
 // its class name (kx.GetGifTexture).
-class GifTexture : public platform::MonoBehaviour {
+class GifTexture : public platform::GameBehaviour {
   PLATFORM_COMPONENT("GifTexture")
 
  public:

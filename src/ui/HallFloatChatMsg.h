@@ -5,7 +5,7 @@
 
 // The lobby's floating chat component. It remembers whether a table has been
 // entered since the lobby last started.
-class HallFloatChatMsg : public platform::MonoBehaviour {
+class HallFloatChatMsg : public platform::GameBehaviour {
   PLATFORM_COMPONENT("HallFloatChatMsg")
 
  public:

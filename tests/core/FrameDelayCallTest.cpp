@@ -21,7 +21,7 @@ namespace {
 using Calls = std::vector<std::string>;
 using DelayCall = FrameDelayCall::DelayCall;
 
-class Owner : public platform::MonoBehaviour {
+class Owner : public platform::GameBehaviour {
   PLATFORM_COMPONENT("Test.DelayOwner")
 
  public:

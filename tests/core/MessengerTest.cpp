@@ -363,7 +363,7 @@ TEST_F(MessengerTest, TheHelperFollowsTheRunningEngine) {
 }
 
 // A component whose listener outlives it on the bus.
-class Pinged : public platform::MonoBehaviour {
+class Pinged : public platform::GameBehaviour {
   PLATFORM_COMPONENT("Tests.Pinged")
 
  public:

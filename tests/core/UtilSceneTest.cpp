@@ -30,7 +30,7 @@ using platform::Value;
 using Names = std::vector<std::string>;
 
 // Notes its object's name when it is destroyed.
-class Marker : public platform::MonoBehaviour {
+class Marker : public platform::GameBehaviour {
   PLATFORM_COMPONENT("Test.Marker")
 
  public:

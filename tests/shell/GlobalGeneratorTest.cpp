@@ -23,7 +23,7 @@ namespace fs = std::filesystem;
 using platform::GameObject;
 
 // Marks copies of the built-in "GameManager" template.
-class StarterStandIn : public platform::MonoBehaviour {
+class StarterStandIn : public platform::GameBehaviour {
   PLATFORM_COMPONENT("Tests.StarterStandIn")
 };
 

@@ -24,17 +24,17 @@ void Behaviour::SetEnabled(bool enabled) {
   }
 }
 
-int MonoBehaviour::StartCoroutine(Routine routine) {
+int GameBehaviour::StartCoroutine(Routine routine) {
   Engine* engine = Engine::Current();
   if (!engine) return 0;
   return engine->world().StartRoutine(*this, std::move(routine), engine->time());
 }
 
-void MonoBehaviour::StopCoroutine(int id) {
+void GameBehaviour::StopCoroutine(int id) {
   if (Engine* engine = Engine::Current()) engine->world().StopRoutine(*this, id);
 }
 
-void MonoBehaviour::StopAllCoroutines() {
+void GameBehaviour::StopAllCoroutines() {
   if (Engine* engine = Engine::Current()) engine->world().StopRoutines(*this);
 }
 

@@ -13,7 +13,7 @@
 namespace platform {
 
 class Component;
-class MonoBehaviour;
+class GameBehaviour;
 
 // The per-frame hooks a behaviour class overrides; only overriders are called.
 enum HookBits : std::uint32_t {
@@ -83,7 +83,7 @@ class Behaviour : public Component {
 };
 
 // A behaviour with the per-frame hooks and step sequences.
-class MonoBehaviour : public Behaviour {
+class GameBehaviour : public Behaviour {
  public:
   virtual void Start() {}
   virtual void Update() {}
@@ -99,8 +99,8 @@ class MonoBehaviour : public Behaviour {
   void StopAllCoroutines();
 
  protected:
-  MonoBehaviour() = default;
-  MonoBehaviour(const MonoBehaviour& other) : Behaviour(other) {}
+  GameBehaviour() = default;
+  GameBehaviour(const GameBehaviour& other) : Behaviour(other) {}
 
  private:
   friend class World;
@@ -113,11 +113,11 @@ const ComponentType& ComponentType::Of() {
   static const ComponentType type = [] {
     ComponentType t;
     t.className = T::StaticClassName();
-    if constexpr (std::is_base_of_v<MonoBehaviour, T>) {
-      if constexpr (!std::is_same_v<decltype(&T::Update), decltype(&MonoBehaviour::Update)>) t.hooks |= kHookUpdate;
-      if constexpr (!std::is_same_v<decltype(&T::LateUpdate), decltype(&MonoBehaviour::LateUpdate)>)
+    if constexpr (std::is_base_of_v<GameBehaviour, T>) {
+      if constexpr (!std::is_same_v<decltype(&T::Update), decltype(&GameBehaviour::Update)>) t.hooks |= kHookUpdate;
+      if constexpr (!std::is_same_v<decltype(&T::LateUpdate), decltype(&GameBehaviour::LateUpdate)>)
         t.hooks |= kHookLateUpdate;
-      if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), decltype(&MonoBehaviour::FixedUpdate)>)
+      if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), decltype(&GameBehaviour::FixedUpdate)>)
         t.hooks |= kHookFixedUpdate;
     }
     if constexpr (std::is_default_constructible_v<T>) {

@@ -13,7 +13,7 @@ namespace platform {
 // A named, tagged object in the scene with a transform and components.
 class GameObject final : public Object {
  public:
-  static constexpr std::string_view kClassName = "UnityEngine.GameObject";
+  static constexpr std::string_view kClassName = "Engine.GameObject";
   std::string_view ClassName() const override { return kClassName; }
 
   // A new, active object at the root of the current scene.

@@ -47,7 +47,7 @@ void World::Attach(GameObject& object, const std::shared_ptr<Component>& compone
   object.components_.push_back(component);
   if (object.isTemplate_) return;
 
-  if (auto* behaviour = dynamic_cast<MonoBehaviour*>(component.get())) {
+  if (auto* behaviour = dynamic_cast<GameBehaviour*>(component.get())) {
     behaviours_.push_back(behaviour);
     if (type.hooks & kHookUpdate) updates_.push_back(behaviour);
     if (type.hooks & kHookLateUpdate) lateUpdates_.push_back(behaviour);
@@ -124,7 +124,7 @@ void World::Deactivate(GameObject& object) {
     if (auto* behaviour = dynamic_cast<Behaviour*>(component.get())) {
       Deaden(*behaviour);
       // Routines stop with their object's activity, as a disabled behaviour's do not.
-      if (auto* mono = dynamic_cast<MonoBehaviour*>(behaviour)) StopRoutines(*mono);
+      if (auto* mono = dynamic_cast<GameBehaviour*>(behaviour)) StopRoutines(*mono);
     }
   }
   const auto children = object.transform_->children_;
@@ -174,7 +174,7 @@ void World::DestroyComponent(Component& component) {
   auto keep = component.shared_from_this();  // stays valid until Compact
   if (auto* behaviour = dynamic_cast<Behaviour*>(&component)) Deaden(*behaviour);
   if (component.awoken_) PLATFORM_GUARDED_HOOK(component, "OnDestroy", component.OnDestroy());
-  if (auto* mono = dynamic_cast<MonoBehaviour*>(&component)) StopRoutines(*mono);
+  if (auto* mono = dynamic_cast<GameBehaviour*>(&component)) StopRoutines(*mono);
   component.destroyed_ = true;
   if (GameObject* owner = OwnerOf(component)) {
     auto& list = owner->components_;
@@ -200,7 +200,7 @@ void World::DestroyObject(GameObject& object) {
     if (component->awoken_ && component->IsAlive()) {
       PLATFORM_GUARDED_HOOK(*component, "OnDestroy", component->OnDestroy());
     }
-    if (auto* mono = dynamic_cast<MonoBehaviour*>(component.get())) StopRoutines(*mono);
+    if (auto* mono = dynamic_cast<GameBehaviour*>(component.get())) StopRoutines(*mono);
   }
   Unlink(object);
   for (const auto& component : object.components_) {
@@ -248,7 +248,7 @@ void World::DestroyAll(bool keepKept) {
 void World::Compact() {
   if (!dirty_) return;
   dirty_ = false;
-  auto dead = [](const MonoBehaviour* b) { return !b->IsAlive(); };
+  auto dead = [](const GameBehaviour* b) { return !b->IsAlive(); };
   for (auto* list : {&behaviours_, &pendingStart_, &updates_, &lateUpdates_, &fixedUpdates_}) {
     list->erase(std::remove_if(list->begin(), list->end(), dead), list->end());
   }
@@ -268,11 +268,11 @@ void World::Compact() {
 }
 
 void World::RunStart() {
-  std::vector<MonoBehaviour*> waiting;
+  std::vector<GameBehaviour*> waiting;
   while (!pendingStart_.empty()) {
-    std::vector<MonoBehaviour*> batch;
+    std::vector<GameBehaviour*> batch;
     batch.swap(pendingStart_);
-    for (MonoBehaviour* behaviour : batch) {
+    for (GameBehaviour* behaviour : batch) {
       if (!behaviour->IsAlive() || behaviour->started_) continue;
       if (!behaviour->live_) {
         waiting.push_back(behaviour);  // Start waits until it is first enabled
@@ -291,7 +291,7 @@ void World::RunStart() {
   do {                                                                        \
     const std::size_t count = list.size();                                    \
     for (std::size_t i = 0; i < count; ++i) {                                 \
-      MonoBehaviour* behaviour = list[i];                                     \
+      GameBehaviour* behaviour = list[i];                                     \
       if (!behaviour->live_ || !behaviour->started_) continue;                \
       PLATFORM_GUARDED_HOOK(*behaviour, #hook, behaviour->hook());            \
     }                                                                         \
@@ -303,7 +303,7 @@ void World::RunFixedUpdate() { PLATFORM_RUN_LIST(fixedUpdates_, FixedUpdate); }
 
 void World::BroadcastQuit() {
   const auto behaviours = behaviours_;
-  for (MonoBehaviour* behaviour : behaviours) {
+  for (GameBehaviour* behaviour : behaviours) {
     GameObject* owner = OwnerOf(*behaviour);
     if (!behaviour->IsAlive() || !owner || !owner->activeInHierarchy_) continue;
     PLATFORM_GUARDED_HOOK(*behaviour, "OnApplicationQuit", behaviour->OnApplicationQuit());
@@ -312,14 +312,14 @@ void World::BroadcastQuit() {
 
 void World::BroadcastPause(bool paused) {
   const auto behaviours = behaviours_;
-  for (MonoBehaviour* behaviour : behaviours) {
+  for (GameBehaviour* behaviour : behaviours) {
     GameObject* owner = OwnerOf(*behaviour);
     if (!behaviour->IsAlive() || !owner || !owner->activeInHierarchy_) continue;
     PLATFORM_GUARDED_HOOK(*behaviour, "OnApplicationPause", behaviour->OnApplicationPause(paused));
   }
 }
 
-int World::StartRoutine(MonoBehaviour& owner, Routine routine, const TimeState&) {
+int World::StartRoutine(GameBehaviour& owner, Routine routine, const TimeState&) {
   GameObject* object = OwnerOf(owner);
   if (!owner.IsAlive() || !object || !object->activeInHierarchy_) {
     Log::Error("Coroutine couldn't be started because the game object '" + owner.name() + "' is inactive!");
@@ -347,7 +347,7 @@ void World::ResumeTask(RoutineTask& task) {
   if (task.finished || task.cancelled) dirty_ = true;
 }
 
-void World::StopRoutine(const MonoBehaviour& owner, int id) {
+void World::StopRoutine(const GameBehaviour& owner, int id) {
   for (auto& task : tasks_) {
     if (task->owner == &owner && task->id == id) {
       task->cancelled = true;
@@ -356,7 +356,7 @@ void World::StopRoutine(const MonoBehaviour& owner, int id) {
   }
 }
 
-void World::StopRoutines(const MonoBehaviour& owner) {
+void World::StopRoutines(const GameBehaviour& owner) {
   for (auto& task : tasks_) {
     if (task->owner == &owner && !task->finished) {
       task->cancelled = true;

@@ -40,9 +40,9 @@ class World {
   void BroadcastQuit();
   void BroadcastPause(bool paused);
 
-  int StartRoutine(MonoBehaviour& owner, Routine routine, const TimeState& time);
-  void StopRoutine(const MonoBehaviour& owner, int id);
-  void StopRoutines(const MonoBehaviour& owner);
+  int StartRoutine(GameBehaviour& owner, Routine routine, const TimeState& time);
+  void StopRoutine(const GameBehaviour& owner, int id);
+  void StopRoutines(const GameBehaviour& owner);
   // Resumes routines whose wait is over: frame, seconds and condition waits,
   // or (atEndOfFrame) the end-of-frame waits.
   void ResumeRoutines(const TimeState& time, bool atEndOfFrame);
@@ -64,11 +64,11 @@ class World {
   void Compact();
 
   std::vector<std::shared_ptr<GameObject>> objects_;  // every object in the scene, in creation order
-  std::vector<MonoBehaviour*> behaviours_;             // every behaviour (quit and pause hooks)
-  std::vector<MonoBehaviour*> pendingStart_;
-  std::vector<MonoBehaviour*> updates_;
-  std::vector<MonoBehaviour*> lateUpdates_;
-  std::vector<MonoBehaviour*> fixedUpdates_;
+  std::vector<GameBehaviour*> behaviours_;             // every behaviour (quit and pause hooks)
+  std::vector<GameBehaviour*> pendingStart_;
+  std::vector<GameBehaviour*> updates_;
+  std::vector<GameBehaviour*> lateUpdates_;
+  std::vector<GameBehaviour*> fixedUpdates_;
   std::vector<std::shared_ptr<Object>> destroyQueue_;
   std::vector<std::unique_ptr<RoutineTask>> tasks_;
   std::vector<std::shared_ptr<Object>> graveyard_;  // destroyed, kept until no list points at them

@@ -56,7 +56,7 @@ class Delegate<R(Args...)> {
   using Function = std::function<R(DelegateParam<Args>...)>;
 
   Delegate() = default;
-  Delegate(std::nullptr_t) {}  // NOLINT(google-explicit-constructor): reads like C#'s null
+  Delegate(std::nullptr_t) {}  // NOLINT(google-explicit-constructor): reads like a null reference
   Delegate(R (*function)(Args...))  // NOLINT(google-explicit-constructor)
       : target_(function ? std::make_shared<const Target>(Target{function, DelegateKey::Of(nullptr, function)})
                          : nullptr) {}

@@ -8,14 +8,14 @@ namespace platform {
 
 // A clickable control: a pointer click on it (or on its children) fires
 // onClick while it is active, enabled and interactable.
-class Button : public MonoBehaviour, public IPointerClickHandler {
-  PLATFORM_COMPONENT("UnityEngine.UI.Button")
+class Button : public GameBehaviour, public IPointerClickHandler {
+  PLATFORM_COMPONENT("Engine.UI.Button")
 
  public:
   using ButtonClickedEvent = UiEvent<>;
 
   Button() = default;
-  Button(const Button& other) : MonoBehaviour(other), interactable_(other.interactable_) {}
+  Button(const Button& other) : GameBehaviour(other), interactable_(other.interactable_) {}
 
   ButtonClickedEvent onClick;
 

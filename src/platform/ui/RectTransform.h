@@ -10,7 +10,7 @@ namespace platform {
 // and y of the transform's local position (reading and writing it moves the
 // transform), and the rectangle's size is the size delta.
 class RectTransform : public Component {
-  PLATFORM_COMPONENT("UnityEngine.RectTransform")
+  PLATFORM_COMPONENT("Engine.RectTransform")
 
  public:
   RectTransform() = default;

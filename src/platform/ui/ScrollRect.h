@@ -9,14 +9,14 @@ namespace platform {
 // A scroll view. Its position is normalised: (0, 0) is the bottom-left end of
 // the content, (1, 1) the top-right. Every change of position fires
 // onValueChanged with the new position.
-class ScrollRect : public MonoBehaviour {
-  PLATFORM_COMPONENT("UnityEngine.UI.ScrollRect")
+class ScrollRect : public GameBehaviour {
+  PLATFORM_COMPONENT("Engine.UI.ScrollRect")
 
  public:
   using ScrollRectEvent = UiEvent<Vector2>;
 
   ScrollRect() = default;
-  ScrollRect(const ScrollRect& other) : MonoBehaviour(other), normalizedPosition_(other.normalizedPosition_) {}
+  ScrollRect(const ScrollRect& other) : GameBehaviour(other), normalizedPosition_(other.normalizedPosition_) {}
 
   ScrollRectEvent onValueChanged;
 

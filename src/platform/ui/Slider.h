@@ -7,15 +7,15 @@ namespace platform {
 
 // A slider between minValue and maxValue. Setting its value clamps it (and
 // rounds it when wholeNumbers); a change fires onValueChanged with the new value.
-class Slider : public MonoBehaviour {
-  PLATFORM_COMPONENT("UnityEngine.UI.Slider")
+class Slider : public GameBehaviour {
+  PLATFORM_COMPONENT("Engine.UI.Slider")
 
  public:
   using SliderEvent = UiEvent<float>;
 
   Slider() = default;
   Slider(const Slider& other)
-      : MonoBehaviour(other),
+      : GameBehaviour(other),
         minValue_(other.minValue_),
         maxValue_(other.maxValue_),
         wholeNumbers_(other.wholeNumbers_),

@@ -23,12 +23,12 @@ void Note(const std::string& entry) {
 }
 
 // Writes every hook it receives into the journal as "<object>.<hook>".
-class Recorder : public platform::MonoBehaviour {
+class Recorder : public platform::GameBehaviour {
   PLATFORM_COMPONENT("Tests.Recorder")
 
  public:
   Recorder() = default;
-  Recorder(const Recorder& other) : MonoBehaviour(other), label(other.label) {}
+  Recorder(const Recorder& other) : GameBehaviour(other), label(other.label) {}
   std::string label;
   void Awake() override { Note(Who() + ".Awake"); }
   void OnEnable() override { Note(Who() + ".OnEnable"); }
@@ -121,7 +121,7 @@ TEST_F(EngineTest, DestroyingParentDestroysChildrenFirst) {
 }
 
 TEST_F(EngineTest, BehaviourAddedDuringUpdateStartsNextFrame) {
-  class Spawner : public platform::MonoBehaviour {
+  class Spawner : public platform::GameBehaviour {
     PLATFORM_COMPONENT("Tests.Spawner")
    public:
     void Update() override {
@@ -139,7 +139,7 @@ TEST_F(EngineTest, BehaviourAddedDuringUpdateStartsNextFrame) {
 }
 
 TEST_F(EngineTest, ExceptionInHookIsLoggedAndFrameGoesOn) {
-  class Thrower : public platform::MonoBehaviour {
+  class Thrower : public platform::GameBehaviour {
     PLATFORM_COMPONENT("Tests.Thrower")
    public:
     void Update() override { throw std::runtime_error("boom"); }
@@ -260,7 +260,7 @@ TEST_F(EngineTest, DeltaIsCappedAndFramesCounted) {
 }
 
 TEST_F(EngineTest, FixedStepsFollowAccumulatedTime) {
-  class Fixed : public platform::MonoBehaviour {
+  class Fixed : public platform::GameBehaviour {
     PLATFORM_COMPONENT("Tests.Fixed")
    public:
     void FixedUpdate() override {

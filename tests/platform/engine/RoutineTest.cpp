@@ -18,7 +18,7 @@ namespace {
 
 using Notes = std::vector<std::string>;
 
-class Host : public platform::MonoBehaviour {
+class Host : public platform::GameBehaviour {
   PLATFORM_COMPONENT("Tests.RoutineHost")
 
  public:

@@ -27,7 +27,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // Stands in for the bridge component: keeps every reply the host sends.
-class ReplyInbox : public MonoBehaviour {
+class ReplyInbox : public GameBehaviour {
   PLATFORM_COMPONENT("Tests.ReplyInbox")
 
  public:

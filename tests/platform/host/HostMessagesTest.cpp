@@ -16,7 +16,7 @@ namespace platform {
 namespace {
 
 // Keeps what reaches it by method, with the thread it arrived on.
-class Mailbox : public MonoBehaviour {
+class Mailbox : public GameBehaviour {
   PLATFORM_COMPONENT("Tests.Mailbox")
 
  public:
@@ -110,7 +110,7 @@ TEST_F(HostMessagesTest, DestroyedOrRemovedReceiversGetNothing) {
 }
 
 // Destroys its object's other mailbox, then fails.
-class Wrecker : public MonoBehaviour {
+class Wrecker : public GameBehaviour {
   PLATFORM_COMPONENT("Tests.Wrecker")
 
  public:

@@ -19,7 +19,7 @@ namespace {
 class LuaBindingTest : public ::testing::Test {
  protected:
   LuaBindingTest() : state(lua_test::Registry()) {
-    for (auto name : {"Test.Shape", "Test.Geo.Circle", "Test.Color", "Test.Tools", "UnityEngine.GameObject"}) {
+    for (auto name : {"Test.Shape", "Test.Geo.Circle", "Test.Color", "Test.Tools", "Engine.GameObject"}) {
       EXPECT_TRUE(state.BindClass(name)) << name;
     }
   }
@@ -153,7 +153,7 @@ TEST_F(LuaBindingTest, DestroyedObjectReadsAsNil) {
   EXPECT_EQ(Run("return Test.Tools.IsNone(hero)"), true);  // crosses to the host as none
   EXPECT_TRUE(state.DoString("return hero").first.IsNull());
   EXPECT_EQ(Run("return tostring(hero)"), "null");
-  EXPECT_NE(Fail("setActive(hero, true)").find("'UnityEngine.GameObject.SetActive' called on a destroyed object"),
+  EXPECT_NE(Fail("setActive(hero, true)").find("'Engine.GameObject.SetActive' called on a destroyed object"),
             std::string::npos);
   EXPECT_NE(Fail("hero.name = 'x'").find("cannot set 'name': the object is destroyed"), std::string::npos);
 }

@@ -133,7 +133,7 @@ inline void Declare(platform::ClassRegistry& registry) {
           .Build());
   // Registered, never installed under its name: reachable only by lookup.
   registry.Register(ClassBuilder<Tools>("Test.Hidden").Static("Secret", [] { return 42; }).Build());
-  registry.Register(ClassBuilder<platform::GameObject>("UnityEngine.GameObject")
+  registry.Register(ClassBuilder<platform::GameObject>("Engine.GameObject")
                         .Property("name", &platform::GameObject::name)
                         .Property("activeSelf", &platform::GameObject::activeSelf)
                         .Method("SetActive", &platform::GameObject::SetActive)

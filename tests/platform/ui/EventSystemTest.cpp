@@ -17,7 +17,7 @@ namespace {
 using Calls = std::vector<std::string>;
 
 // Writes down every event it gets, as "<object> <event>".
-class Recorder : public MonoBehaviour,
+class Recorder : public GameBehaviour,
                  public IPointerClickHandler,
                  public IPointerDownHandler,
                  public IPointerUpHandler,

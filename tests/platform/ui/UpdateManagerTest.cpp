@@ -20,7 +20,7 @@ namespace {
 using Calls = std::vector<std::string>;
 
 // Notes its own Update and LateUpdate, to place the lists in the frame.
-class Marker : public platform::MonoBehaviour {
+class Marker : public platform::GameBehaviour {
   PLATFORM_COMPONENT("Test.Marker")
 
  public:
