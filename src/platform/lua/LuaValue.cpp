@@ -140,15 +140,7 @@ void PushOther(lua_State* L, const Value& value, int depth) {
 }
 
 inline void Push(lua_State* L, const Value& value, int depth) {
-  using T = Value::Type;
-  const T type = value.type();
-  if (type >= T::Int8 && type <= T::Int64) {
-    lua_pushinteger(L, value.AsInt());
-  } else if (type == T::Double || type == T::Float) {
-    lua_pushnumber(L, value.AsDouble());
-  } else {
-    PushOther(L, value, depth);
-  }
+  if (!LuaPushNumber(L, value)) PushOther(L, value, depth);
 }
 
 // ---- Lua -> host ----

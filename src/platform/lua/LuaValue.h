@@ -55,16 +55,23 @@ void LuaPushObject(lua_State* L, const std::shared_ptr<HostObject>& object);
 ArgShape LuaArgShape(lua_State* L, int index);
 Value LuaToArgument(lua_State* L, int index, const ParamSpec& param);
 
-inline void LuaPush(lua_State* L, const Value& value) {
+// The common scalars, pushed inline; false (nothing pushed) for every other kind.
+inline bool LuaPushNumber(lua_State* L, const Value& value) {
   using T = Value::Type;
   const T type = value.type();
   if (type >= T::Int8 && type <= T::Int64) {
     lua_pushinteger(L, value.AsInt());
-  } else if (type == T::Double || type == T::Float) {
-    lua_pushnumber(L, value.AsDouble());
-  } else {
-    LuaPushOther(L, value);
+    return true;
   }
+  if (type == T::Double || type == T::Float) {
+    lua_pushnumber(L, value.AsDouble());
+    return true;
+  }
+  return false;
+}
+
+inline void LuaPush(lua_State* L, const Value& value) {
+  if (!LuaPushNumber(L, value)) LuaPushOther(L, value);
 }
 
 }  // namespace platform
