@@ -13,7 +13,7 @@ namespace {
 constexpr int kBehaviours = 10000;
 
 class Empty : public platform::GameBehaviour {
-  PLATFORM_COMPONENT("Bench.Empty")
+  PLATFORM_CLASS("Bench.Empty")
 
  public:
   void Update() override { benchmark::ClobberMemory(); }

@@ -14,7 +14,7 @@
 namespace {
 
 class Music : public platform::GameBehaviour {
-  PLATFORM_COMPONENT("MusicManager")
+  PLATFORM_CLASS("MusicManager")
 };
 
 void BM_KxMusicManager(benchmark::State& state) {

@@ -10,7 +10,7 @@
 #include "ScriptLoop.h"
 #include "platform/lua/LuaFunction.h"
 #include "platform/lua/LuaState.h"
-#include "platform/runtime/ClassRegistry.h"
+#include "platform/runtime/ClassBuilder.h"
 
 namespace {
 

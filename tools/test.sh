@@ -5,6 +5,8 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${PALVRENCO_TEST_BUILD:-$root/build-asan}"
 bash "$root/tools/setup.sh"
+# No layer may reach one above it; cheap, so it runs before the build.
+python3 "$root/tools/check-layers.py"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPALVRENCO_SANITIZE=address \
   -DPALVRENCO_WERROR=ON >/dev/null
 cmake --build "$build" --parallel "$(nproc)"

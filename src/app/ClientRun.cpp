@@ -5,8 +5,10 @@
 #include <string>
 #include <thread>
 
+#include "app/ClassRegistration.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+#include "platform/runtime/ClassRegistry.h"
 #include "platform/storage/Folders.h"
 #include "platform/storage/Settings.h"
 
@@ -33,6 +35,7 @@ int RunClient(const ClientOptions& options, const std::atomic<bool>& stop) {
     Log::Error("palvrenco: cannot use the data folder " + platform::Folders::DataPathText() + ": " + error);
     return 1;
   }
+  if (!RegisterAllClasses(platform::ClassRegistry::Global())) return 1;
   auto settings = std::make_shared<platform::Settings>(platform::Folders::SettingsFile());
   platform::Settings::SetCurrent(settings);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/runtime/HostObject.h"
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -11,6 +12,8 @@
 // constant, and both must meet. The class has no state; an instance is never
 // needed.
 class ComEvent {
+  PLATFORM_CLASS_NAME("ComEvent")
+
  public:
   static constexpr std::string_view BASE = "ComEvent::";
   static constexpr std::string_view GAME_SOCKET_ENRERHALL = "ComEvent::GAME_SOCKET_ENRERHALL";

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/runtime/HostObject.h"
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,6 +24,8 @@
 // initialised. The derived URLs are computed when they are set and do not
 // follow later changes of HttpServerUrl.
 class Configs {
+  PLATFORM_CLASS_NAME("Configs")
+
  public:
   Configs() = delete;
 

@@ -4,5 +4,5 @@
 
 // A component that may sit on scene objects and does nothing.
 class DebugTest : public platform::GameBehaviour {
-  PLATFORM_COMPONENT("DebugTest")
+  PLATFORM_CLASS("DebugTest")
 };

@@ -13,7 +13,7 @@
 // an ordinary scene object, so a scene change destroys it and the next feed
 // makes a new one. Main thread only.
 class DebugTools : public platform::GameBehaviour, public platform::GuiDrawer {
-  PLATFORM_COMPONENT("DebugTools")
+  PLATFORM_CLASS("DebugTools")
 
  public:
   // The overlay text; the scripts may read and replace it.

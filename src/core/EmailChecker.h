@@ -5,7 +5,7 @@
 // A component that may sit on scene objects; its first-frame and per-frame
 // hooks do nothing.
 class EmailChecker : public platform::GameBehaviour {
-  PLATFORM_COMPONENT("EmailChecker")
+  PLATFORM_CLASS("EmailChecker")
 
  public:
   void Start() override;

@@ -29,7 +29,7 @@
 // The component follows the running engine: it belongs to the engine it was
 // made in, and when that engine ends the next use makes a new one.
 class Loom : public platform::GameBehaviour {
-  PLATFORM_COMPONENT("Loom")
+  PLATFORM_CLASS("Loom")
 
  public:
   using Action = std::function<void(platform::Value)>;

@@ -6,7 +6,7 @@
 // scene loads, and when it is switched off (also when its object is destroyed)
 // it empties the bus, so listeners of a finished run are not called.
 class MessengerHelper : public platform::GameBehaviour {
-  PLATFORM_COMPONENT("MessengerHelper")
+  PLATFORM_CLASS("MessengerHelper")
 
  public:
   // Keeps its object across scene loads.

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "platform/runtime/HostObject.h"
 #include <string>
 #include <string_view>
 
 // Random integers and the short money texts of the lobby.
 class NumberUtil {
+  PLATFORM_CLASS_NAME("NumberUtil")
+
  public:
   // Uniform from min (inclusive) to max (exclusive), from the shared generator.
   static int randomInt(int min, int max);

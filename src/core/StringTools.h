@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/runtime/HostObject.h"
 #include <optional>
 #include <span>
 #include <string>
@@ -11,6 +12,8 @@
 // escapes, trimming, composite formatting, URL escaping, length-limited cuts,
 // MD5 and the signing of request parameters.
 class StringTools {
+  PLATFORM_CLASS_NAME("StringTools")
+
  public:
   // Name of the native library whose export "sign" backs `sign`.
   static constexpr std::string_view KXDLL = "kx_core";

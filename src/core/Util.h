@@ -41,6 +41,8 @@ class RectTransform;
 //   success, none otherwise);
 // - a scroll position: "x" and "y" (numbers, 0 to 1).
 class Util {
+  PLATFORM_CLASS_NAME("Util")
+
  public:
   Util() = delete;
 
@@ -161,7 +163,9 @@ class Util {
   // The handle the scripts get for one transfer, to cancel it.
   class WebClient : public platform::HostObject {
    public:
-    std::string_view ClassName() const override { return "WebClient"; }
+    PLATFORM_CLASS("WebClient")
+
+   public:
     const std::string& contentType() const { return contentType_; }
     const std::string& encoding() const { return encoding_; }
     // Until the completion has been delivered.

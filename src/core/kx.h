@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/runtime/HostObject.h"
 #include <functional>
 #include <map>
 #include <memory>
@@ -19,6 +20,8 @@
 // object reads as none and is looked up again on the next read; a lookup that
 // finds nothing yields null, never an error. Main thread only.
 class kx {
+  PLATFORM_CLASS_NAME("kx")
+
  public:
   kx() = delete;
 

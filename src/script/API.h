@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/runtime/HostObject.h"
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,6 +19,8 @@ class Lua;
 // member is visible to the scripts except the two path caches, the platform
 // override and the holder field `lua`. Main thread only.
 class API {
+  PLATFORM_CLASS_NAME("API")
+
  public:
   API() = delete;
 

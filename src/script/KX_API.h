@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/runtime/HostObject.h"
 #include <string_view>
 
 #include "platform/runtime/Value.h"
@@ -9,6 +10,8 @@
 // The scripts see API's members through it too (KX_API.Broadcast). What is
 // here so far is the decipher hook of the script loader. Main thread only.
 class KX_API : public API {
+  PLATFORM_CLASS_NAME("KX_API")
+
  public:
   KX_API() = delete;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/runtime/HostObject.h"
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,6 +11,8 @@
 // of a file first in the persistent folder and then in the packaged folder.
 // Static; no network. Main thread only.
 class KX_Utils {
+  PLATFORM_CLASS_NAME("KX_Utils")
+
  public:
   KX_Utils() = delete;
 

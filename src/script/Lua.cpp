@@ -34,7 +34,7 @@ constexpr std::uintmax_t kMaxScriptBytes = std::uintmax_t{64} << 20;
 // closes it. The state is let go of only after Close has returned, so
 // whatever the closing interpreter releases can never destroy it mid-close.
 class LuaEnvKeeper final : public platform::GameBehaviour {
-  PLATFORM_COMPONENT("LuaEnvKeeper")
+  PLATFORM_CLASS("LuaEnvKeeper")
 
  public:
   std::shared_ptr<platform::LuaState> state;
@@ -131,19 +131,28 @@ platform::Routine Lua::Starting(std::weak_ptr<Lua> self, std::function<void()> c
 }
 
 void Lua::RegisterExportList(std::size_t first, std::size_t count) {
-  if (first == 0) {
-    Lbind::BindCustom::DeclareHostClasses();
-    state_->InstallClassLookup(kClassLookupName);
-  }
-  const auto& list = Lbind::BindCustom::GetBindList();
+  if (first == 0) state_->InstallClassLookup(kClassLookupName);
+  const auto list = Lbind::BindCustom::GetBindList();
   const std::size_t end = std::min(list.size(), first + count);
-  for (std::size_t i = first; i < end; ++i) {
-    const Lbind::BindEntry& entry = list[i];
-    if (!entry.registration) continue;
+  for (std::size_t i = first; i < end; ++i) Publish(list[i]);
+}
+
+void Lua::Publish(std::string_view fullName) {
+  const platform::ClassRegistry& registry = state_->registry();
+  if (registry.Find(fullName) == nullptr) {
+    platform::Log::Error("Lua: cannot register " + std::string(fullName) + ": the class is not in the registry");
+    return;
+  }
+  // The class first, then the enumerations nested in it ("GameTypeScript.GameType").
+  std::vector<std::string_view> names{fullName};
+  for (const platform::ClassInfo* info : registry.Classes()) {
+    if (info->Namespace() == fullName) names.push_back(info->fullName);
+  }
+  for (std::string_view name : names) {
     try {
-      entry.registration(*state_);
+      if (!state_->BindClass(name)) platform::Log::Error("Lua: cannot install the class " + std::string(name));
     } catch (const std::exception& e) {
-      platform::Log::Error("Lua: cannot register " + std::string(entry.name) + ": " + e.what());
+      platform::Log::Error("Lua: cannot register " + std::string(name) + ": " + e.what());
     }
   }
 }

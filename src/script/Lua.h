@@ -119,6 +119,8 @@ class Lua : public platform::HostObject, public std::enable_shared_from_this<Lua
  private:
   static platform::Routine Starting(std::weak_ptr<Lua> self, std::function<void()> complete);
   void RegisterExportList(std::size_t first, std::size_t count);
+  // Installs one listed class, and the enumerations nested in it, for the scripts.
+  void Publish(std::string_view fullName);
   void StartUp();
   static void Complete(const std::function<void()>& complete);
 

@@ -6,7 +6,7 @@
 // configuration. The flags are static so the layout code and the scripts
 // read them without a component; a Base component only triggers init().
 class Base : public platform::GameBehaviour {
-  PLATFORM_COMPONENT("Base")
+  PLATFORM_CLASS("Base")
 
  public:
   static bool IOS_IPAD;

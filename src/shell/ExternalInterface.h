@@ -19,7 +19,7 @@ using ExternalInterfaceCallback = platform::Delegate<void(const std::string&)>;
 // ExternalInterface component runs the handler kept under that id and forgets
 // it. Main thread only: commands are sent from it and answers arrive on it.
 class ExternalInterface : public platform::GameBehaviour {
-  PLATFORM_COMPONENT("ExternalInterface")
+  PLATFORM_CLASS("ExternalInterface")
 
  public:
   static constexpr const char* kAgentName = "_EXTERN_AGENT";

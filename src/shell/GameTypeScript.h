@@ -6,7 +6,7 @@
 // and the scripts. The numbers also name the games in chat information and in
 // the scripts' entry points.
 class GameTypeScript : public platform::GameBehaviour {
-  PLATFORM_COMPONENT("GameTypeScript")
+  PLATFORM_CLASS("GameTypeScript")
 
  public:
   enum class GameType { none = 0, baccarat = 9, blackjack = 10, Slot = 17, Roulett = 21 };

@@ -11,6 +11,8 @@
 #include "platform/engine/Log.h"
 #include "platform/storage/AtomicFile.h"
 #include "platform/storage/Folders.h"
+#include "script/API.h"
+#include "script/KX_LuaDefine.h"
 #include "shell/Base.h"
 
 GlobalGenerator::UnpackService GlobalGenerator::unpackFiles;
@@ -30,20 +32,6 @@ bool IsFile(const std::string& path) {
 
 }  // namespace
 
-std::string GlobalGenerator::LuaPath(const std::string& name, bool findBoth) {
-  std::string relative = name;
-  if (!relative.ends_with(".lua")) {
-    for (char& ch : relative) {
-      if (ch == '.') ch = '/';
-    }
-    relative += ".lua";
-  }
-  relative = "lua/" + relative;
-  const std::string inData = platform::Folders::DataPathText() + relative;
-  if (!findBoth || IsFile(inData)) return inData;
-  return platform::Folders::PackagePath().string() + "/" + relative;
-}
-
 void GlobalGenerator::Awake() {
   if (onlyone) return;
   onlyone = std::static_pointer_cast<GlobalGenerator>(shared_from_this());
@@ -53,10 +41,12 @@ void GlobalGenerator::Awake() {
 
 void GlobalGenerator::InitAsstes() {
   Configs::DebugMode = false;
-  const std::string entry = LuaPath(mainLua, true);
+  API::usingDebug = false;
+  KX_LuaDefine::mainLua = mainLua;
+  const std::string entry = KX_LuaDefine::getLuaPath(mainLua, true);
   kx::SetBaseInit(&Base::init);
   kx::GetForceUnpack();
-  markerPath_ = LuaPath(forceUnpack, false);
+  markerPath_ = KX_LuaDefine::getLuaPath(forceUnpack, false);
   if (IsFile(entry) && IsFile(markerPath_)) {
     InitGameMangager();
   } else {

@@ -14,7 +14,7 @@
 // otherwise it hands the archive data folder + "data.zip" to the unpack
 // service first. It stays across scene loads; later copies do nothing.
 class GlobalGenerator : public platform::GameBehaviour {
-  PLATFORM_COMPONENT("GlobalGenerator")
+  PLATFORM_CLASS("GlobalGenerator")
 
  public:
   using UnpackProgress = std::function<void(const std::string& file, std::int64_t position, std::int64_t length)>;
@@ -43,11 +43,6 @@ class GlobalGenerator : public platform::GameBehaviour {
   // Unpack finished: deletes the archive when it exists (and creates the
   // script host at the end of that frame), then writes the marker.
   void callback(const std::string& file);
-
-  // Where a script lives: data folder + "lua/" + the name (dots as folders,
-  // ".lua" added unless present); with findBoth, a file missing there is
-  // taken from the packaged folder's "lua/".
-  static std::string LuaPath(const std::string& name, bool findBoth);
 
  private:
   void InitAsstes();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/runtime/HostObject.h"
 #include <string>
 #include <string_view>
 
@@ -9,6 +10,8 @@
 // package and the one chain of language-change handlers. It speaks codes
 // with "_" ("zh_CN") where the package writes "-" ("zh-CN"). Main thread only.
 class LanguageManager {
+  PLATFORM_CLASS_NAME("LanguageManager")
+
  public:
   LanguageManager() = delete;
 

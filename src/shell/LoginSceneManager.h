@@ -4,7 +4,7 @@
 
 // The login scene's host side.
 class LoginSceneManager : public platform::GameBehaviour {
-  PLATFORM_COMPONENT("LoginSceneManager")
+  PLATFORM_CLASS("LoginSceneManager")
 
  public:
   // Whether the hall configuration turns the task feature on ("task" is 1);

@@ -6,7 +6,7 @@
 // starter adds it, kx.musicManager finds it. Its two switches are saved
 // settings under the app's prefix, 1 meaning on (the default).
 class MusicManager : public platform::GameBehaviour {
-  PLATFORM_COMPONENT("MusicManager")
+  PLATFORM_CLASS("MusicManager")
 
  public:
   // Configs.AppPrefix + "BackSound" is 1.

@@ -13,7 +13,7 @@
 // Until the media layer gives the client audio sources, the music source is
 // a headless record of what it was last told to play.
 class SoundsManager : public platform::GameBehaviour {
-  PLATFORM_COMPONENT("SoundsManager")
+  PLATFORM_CLASS("SoundsManager")
 
  public:
   struct MusicSource {

@@ -2,15 +2,16 @@
 
 #include <stdexcept>
 
-#include "platform/engine/ComponentRegistry.h"
+#include "platform/engine/ComponentClass.h"
+#include "ui/UiClasses.h"
 
-namespace {
+namespace Lbind {
 
 // Known by name from start-up, so code below the screens can add the adapter
 // by its class name before any screen has made one.
-[[maybe_unused]] const bool kRegistered = (platform::ComponentRegistry::Register<EventListener>(), true);
+void DeclareEventListener(platform::ClassRegistry& registry) { platform::ComponentClass<EventListener>().Register(registry); }
 
-}  // namespace
+}  // namespace Lbind
 
 std::shared_ptr<EventListener> EventListener::Get(platform::GameObject* go) {
   if (go == nullptr || !go->IsAlive()) throw std::invalid_argument("EventListener.Get: the object is missing");

@@ -18,7 +18,7 @@ class EventListener : public platform::GameBehaviour,
                       public platform::ISelectHandler,
                       public platform::IUpdateSelectedHandler,
                       public platform::IClickDelegateSource {
-  PLATFORM_COMPONENT("EventListener")
+  PLATFORM_CLASS("EventListener")
 
  public:
   using VoidDelegate = platform::GameObjectDelegate;

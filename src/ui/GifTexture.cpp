@@ -1,12 +1,13 @@
 #include "ui/GifTexture.h"
 
-#include "platform/engine/ComponentRegistry.h"
+#include "platform/engine/ComponentClass.h"
+#include "ui/UiClasses.h"
 
-namespace {
+namespace Lbind {
 
 // Known by name from start-up, so templates and scripts can add it by name.
-[[maybe_unused]] const bool kRegistered = (platform::ComponentRegistry::Register<GifTexture>(), true);
+void DeclareGifTexture(platform::ClassRegistry& registry) { platform::ComponentClass<GifTexture>().Register(registry); }
 
-}  // namespace
+}  // namespace Lbind
 
 GifTexture::~GifTexture() = default;

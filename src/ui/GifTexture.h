@@ -5,7 +5,7 @@
 // The GIF player component of the screens' effects. Found on an object by
 // its class name (kx.GetGifTexture).
 class GifTexture : public platform::GameBehaviour {
-  PLATFORM_COMPONENT("GifTexture")
+  PLATFORM_CLASS("GifTexture")
 
  public:
   GifTexture() = default;

@@ -6,7 +6,7 @@
 // The lobby's floating chat component. It remembers whether a table has been
 // entered since the lobby last started.
 class HallFloatChatMsg : public platform::GameBehaviour {
-  PLATFORM_COMPONENT("HallFloatChatMsg")
+  PLATFORM_CLASS("HallFloatChatMsg")
 
  public:
   enum class GameScene { hall = 0, game = 1 };
@@ -21,6 +21,7 @@ class HallFloatChatMsg : public platform::GameBehaviour {
   void Awake() override;
   void Start() override;
 
-  // Back in the lobby: a table entered before counts as left.
+  // Back in the lobby: a table entered before counts as left, and the
+  // return is announced on the bus ("ComEvent::GAME_SOCKET_ENRERHALL").
   void SetCurrScene();
 };

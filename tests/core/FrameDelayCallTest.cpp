@@ -22,7 +22,7 @@ using Calls = std::vector<std::string>;
 using DelayCall = FrameDelayCall::DelayCall;
 
 class Owner : public platform::GameBehaviour {
-  PLATFORM_COMPONENT("Test.DelayOwner")
+  PLATFORM_CLASS("Test.DelayOwner")
 
  public:
   int pokes = 0;

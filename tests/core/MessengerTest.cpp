@@ -364,7 +364,7 @@ TEST_F(MessengerTest, TheHelperFollowsTheRunningEngine) {
 
 // A component whose listener outlives it on the bus.
 class Pinged : public platform::GameBehaviour {
-  PLATFORM_COMPONENT("Tests.Pinged")
+  PLATFORM_CLASS("Tests.Pinged")
 
  public:
   std::vector<std::string> pings;

@@ -31,7 +31,7 @@ using Names = std::vector<std::string>;
 
 // Notes its object's name when it is destroyed.
 class Marker : public platform::GameBehaviour {
-  PLATFORM_COMPONENT("Test.Marker")
+  PLATFORM_CLASS("Test.Marker")
 
  public:
   Names* destroyed = nullptr;

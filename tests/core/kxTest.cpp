@@ -19,7 +19,7 @@ using platform::Value;
 // Stand-ins for the managers of the layers above, known to kx by class name.
 template <const char* Name>
 class Named : public platform::GameBehaviour {
-  PLATFORM_COMPONENT(Name)
+  PLATFORM_CLASS(Name)
 };
 constexpr char kStarter[] = "KX_LuaGameStarter";
 constexpr char kResources[] = "KX.Res.ResourceManager";

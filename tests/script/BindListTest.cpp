@@ -9,7 +9,8 @@
 #include "core/ComEvent.h"
 #include "core/Configs.h"
 #include "platform/lua/LuaDelegate.h"
-#include "platform/runtime/ClassRegistry.h"
+#include "platform/runtime/ValueConvert.h"
+#include "app/ClassRegistration.h"
 #include "script/LuaBindList.h"
 
 namespace {
@@ -151,52 +152,45 @@ const std::vector<Expected> kExportList{
 
 class BindListTest : public scripttest::ScriptFixture {};
 
-TEST_F(BindListTest, TheListKeepsItsOrderAndOnlyFillsSlots) {
-  const auto& list = Lbind::BindCustom::GetBindList();
-  ASSERT_EQ(kExportList.size(), 124u);
-  ASSERT_EQ(list.size(), kExportList.size());
-  int own = 0;
-  int registered = 0;
-  for (std::size_t i = 0; i < list.size(); ++i) {
-    const Lbind::BindEntry& entry = list[i];
-    EXPECT_EQ(entry.position, static_cast<int>(i) + 1);
-    EXPECT_EQ(entry.name, kExportList[i].name) << "entry " << i + 1;
-    own += kExportList[i].own ? 1 : 0;
-    if (entry.registration == nullptr) {
-      EXPECT_TRUE(entry.className.empty()) << entry.name;
-      continue;
-    }
-    ++registered;
-    // The app's own classes are registered under their own names.
-    if (kExportList[i].own) {
-      EXPECT_EQ(entry.className, entry.name);
-    }
-    EXPECT_FALSE(entry.className.empty()) << entry.name;
-  }
-  EXPECT_EQ(own, 86);
-  std::printf("export list: %d of %zu entries registered\n", registered, list.size());
-  EXPECT_GT(registered, 0);
+// What a described platform entry is registered under.
+std::string_view RegisteredName(std::string_view entry) {
+  return entry == "the platform's plain web client class" ? "WebClient" : entry;
 }
 
-TEST_F(BindListTest, EveryRegisteredClassIsVisibleInRegistrationOrder) {
-  StartEnv();
-  std::vector<std::string> seen;
-  for (const Lbind::BindEntry& entry : Lbind::BindCustom::GetBindList()) {
-    if (entry.registration == nullptr) continue;
-    const std::string name(entry.className);
-    EXPECT_TRUE(Run("return type(" + name + ") == 'table'").first.AsBool()) << name;
-    EXPECT_NE(platform::ClassRegistry::Global().Find(name), nullptr) << name;
-    seen.push_back(name);
-  }
-  // The registry holds them in the list's order (a subsequence of it).
+TEST_F(BindListTest, TheListNamesRegisteredClassesInTheFixedOrder) {
+  ASSERT_EQ(kExportList.size(), 124u);
+  int own = 0;
+  for (const Expected& expected : kExportList) own += expected.own ? 1 : 0;
+  EXPECT_EQ(own, 86);
+
+  // The app's list is the fixed list with the classes not built yet left out.
+  const auto list = Lbind::BindCustom::GetBindList();
   std::size_t next = 0;
-  for (const platform::ClassInfo* info : platform::ClassRegistry::Global().Classes()) {
-    if (next < seen.size() && info->fullName == seen[next]) ++next;
+  for (std::string_view name : list) {
+    while (next < kExportList.size() && RegisteredName(kExportList[next].name) != name) ++next;
+    EXPECT_LT(next, kExportList.size()) << name << " is out of order or not on the list";
   }
-  EXPECT_EQ(next, seen.size());
+  EXPECT_TRUE(Lbind::BindCustom::Missing(platform::ClassRegistry::Global()).empty())
+      << "the app's registrations hold every listed class";
+  std::printf("export list: %zu of %zu entries built\n", list.size(), kExportList.size());
+}
+
+TEST_F(BindListTest, EveryListedClassIsVisibleAndOthersOnlyByLookup) {
+  StartEnv();
+  for (std::string_view name : Lbind::BindCustom::GetBindList()) {
+    EXPECT_TRUE(Run("return type(" + std::string(name) + ") == 'table'").first.AsBool()) << name;
+  }
+  EXPECT_TRUE(Run("return type(GameTypeScript.GameType) == 'table'").first.AsBool()) << "nested enumerations come along";
   // Classes outside the list are reached by lookup only.
   EXPECT_TRUE(Run("return zu == nil and GetClass('zu.framework.data.DependencyObject') ~= nil").first.AsBool());
   EXPECT_TRUE(Run("return GetClass('NoSuchClass') == nil").first.AsBool());
+}
+
+TEST(BindListRegistry, TheAppsRegistrationsHoldEveryListedClass) {
+  platform::ClassRegistry fresh;
+  EXPECT_EQ(Lbind::BindCustom::Missing(fresh).size(), Lbind::BindCustom::GetBindList().size());
+  EXPECT_TRUE(app::RegisterAllClasses(fresh));
+  EXPECT_TRUE(Lbind::BindCustom::Missing(fresh).empty());
 }
 
 TEST_F(BindListTest, ClassesShowTheirMembers) {
@@ -246,7 +240,6 @@ TEST_F(BindListTest, ClassesShowTheirMembers) {
 
 TEST_F(BindListTest, BridgesTurnScriptFunctionsIntoHostCallbacks) {
   StartEnv();
-  EXPECT_FALSE(Lbind::LuaDelegation::Bridges().empty());
   Run("function silent() end\nfunction root() return '/r/' end");
   const auto provider = [&](const char* name) {
     return platform::ValueConvert<API::AssetRootProvider>::From(API::env()->Get(name));

@@ -9,10 +9,12 @@
 #include <string>
 #include <string_view>
 
+#include "app/ClassRegistration.h"
 #include "core/DebugTools.h"
 #include "core/Messenger.h"
 #include "platform/lua/LuaResult.h"
 #include "platform/native/NativeCore.h"
+#include "platform/runtime/ClassRegistry.h"
 #include "platform/storage/Folders.h"
 #include "script/API.h"
 #include "script/Lua.h"
@@ -40,6 +42,7 @@ inline void WriteScript(const std::filesystem::path& file, std::string_view sour
 class ScriptFixture : public ::testing::Test {
  protected:
   ScriptFixture() {
+    EXPECT_TRUE(app::RegisterAllClasses(platform::ClassRegistry::Global()));
     std::filesystem::create_directories(data());
     std::filesystem::create_directories(package());
     platform::Folders::SetDataPath(data());

@@ -12,6 +12,8 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Resources.h"
 #include "platform/storage/AtomicFile.h"
+#include "platform/storage/Folders.h"
+#include "script/KX_LuaDefine.h"
 #include "shell/Base.h"
 #include "ShellTestSupport.h"
 #include "support/FrameDriver.h"
@@ -24,7 +26,7 @@ using platform::GameObject;
 
 // Marks copies of the built-in "GameManager" template.
 class StarterStandIn : public platform::GameBehaviour {
-  PLATFORM_COMPONENT("Tests.StarterStandIn")
+  PLATFORM_CLASS("Tests.StarterStandIn")
 };
 
 void Write(const fs::path& path, const std::string& content) {
@@ -132,15 +134,20 @@ TEST_F(GlobalGeneratorTest, WithoutAnUnpackServiceBootStopsWithAnError) {
   EXPECT_EQ(Managers(), 0);
 }
 
-TEST(GlobalGeneratorLuaPath, NamesBecomeFilesUnderLua) {
-  shelltest::Sandbox sandbox;
-  const std::string data = platform::Folders::DataPathText();
-  const std::string package = platform::Folders::PackagePath().string();
-  EXPECT_EQ(GlobalGenerator::LuaPath("ui.main", false), data + "lua/ui/main.lua");
-  EXPECT_EQ(GlobalGenerator::LuaPath("ui/main.lua", false), data + "lua/ui/main.lua");
-  EXPECT_EQ(GlobalGenerator::LuaPath("x", true), package + "/lua/x.lua");  // missing in both places
-  Write(sandbox.data() / "lua" / "x.lua", "");
-  EXPECT_EQ(GlobalGenerator::LuaPath("x", true), data + "lua/x.lua");
+TEST_F(GlobalGeneratorTest, BootAsksTheScriptHostsPathRuleForItsOwnEntryScript) {
+  const std::string mainLua = KX_LuaDefine::mainLua;
+  Write(sandbox.data() / "lua" / "boot" / "entry.lua", "return {}");
+  Write(Marker(), std::string(10, '\0'));
+  auto object = GameObject::Create("Boot");
+  object->SetActive(false);
+  auto boot = object->AddComponent<GlobalGenerator>();
+  boot->mainLua = "boot.entry";
+  object->SetActive(true);
+  EXPECT_EQ(KX_LuaDefine::mainLua, "boot.entry");
+  EXPECT_TRUE(log.Has("getLuaPath:::::" + platform::Folders::DataPathText() + "lua/boot/entry.lua"));
+  EXPECT_TRUE(log.Has("getLuaPath:::::" + Marker().string()));
+  EXPECT_EQ(Managers(), 1);
+  KX_LuaDefine::mainLua = mainLua;
 }
 
 }  // namespace

@@ -11,13 +11,16 @@
 #include "platform/engine/GameObject.h"
 #include "support/FrameDriver.h"
 #include "support/LogCapture.h"
+#include "platform/runtime/ClassRegistry.h"
 #include "ui/HallFloatChatMsg.h"
+#include "ui/UiClasses.h"
 
 namespace {
 
 class GlobalTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    RegisterUiClasses(platform::ClassRegistry::Global());  // the lobby's tracker sits above the shell
     HallFloatChatMsg::_currGameScene = HallFloatChatMsg::GameScene::hall;
     Messenger::AddListener(ComEvent::GAME_SOCKET_ENRERGAME, onEnter);
   }

@@ -9,12 +9,14 @@
 #include "core/Util.h"
 #include "core/kx.h"
 #include "platform/engine/GameObject.h"
+#include "platform/runtime/ClassRegistry.h"
 #include "platform/runtime/Value.h"
 #include "platform/ui/EventSystem.h"
 #include "support/FrameDriver.h"
 #include "support/LogCapture.h"
 #include "ui/EventListener.h"
 #include "ui/GifTexture.h"
+#include "ui/UiClasses.h"
 
 namespace {
 
@@ -39,6 +41,8 @@ class Note : public platform::Callable {
 
 class EventListenerTest : public ::testing::Test {
  protected:
+  // Code below the screens finds the adapter and the GIF player by name.
+  void SetUp() override { RegisterUiClasses(platform::ClassRegistry::Global()); }
   platform::Value Function(std::string label) {
     return platform::Value(std::shared_ptr<platform::Callable>(std::make_shared<Note>(calls, std::move(label))));
   }

@@ -112,7 +112,7 @@ const ComponentType& ComponentType::Of() {
   static_assert(std::is_base_of_v<Component, T>);
   static const ComponentType type = [] {
     ComponentType t;
-    t.className = T::StaticClassName();
+    t.className = T::kClassName;
     if constexpr (std::is_base_of_v<GameBehaviour, T>) {
       if constexpr (!std::is_same_v<decltype(&T::Update), decltype(&GameBehaviour::Update)>) t.hooks |= kHookUpdate;
       if constexpr (!std::is_same_v<decltype(&T::LateUpdate), decltype(&GameBehaviour::LateUpdate)>)
@@ -132,13 +132,5 @@ const ComponentType& ComponentType::Of() {
   }();
   return type;
 }
-
-// Declares a component class's full name, as templates and scripts name it.
-#define PLATFORM_COMPONENT(FullName)                                     \
- public:                                                                 \
-  static constexpr std::string_view StaticClassName() { return FullName; } \
-  std::string_view ClassName() const override { return StaticClassName(); } \
-                                                                         \
- private:
 
 }  // namespace platform

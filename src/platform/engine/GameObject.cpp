@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "platform/engine/ComponentRegistry.h"
+#include "platform/runtime/ClassRegistry.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/World.h"
@@ -101,7 +101,7 @@ void GameObject::Attach(const std::shared_ptr<Component>& component, const Compo
   if (isTemplate_) {
     component->gameObject_ = std::static_pointer_cast<GameObject>(shared_from_this());
     component->type_ = &type;
-    ComponentRegistry::Register(type);
+    ClassRegistry::Global().NoteComponent(type.className, type);
     components_.push_back(component);
     return;
   }
@@ -109,7 +109,8 @@ void GameObject::Attach(const std::shared_ptr<Component>& component, const Compo
 }
 
 std::shared_ptr<Component> GameObject::AddComponent(std::string_view className) {
-  const ComponentType* type = ComponentRegistry::Find(className);
+  const ClassInfo* info = ClassRegistry::Global().Find(className);
+  const ComponentType* type = info ? info->component : nullptr;
   if (!type || !type->create) {
     Log::Error("AddComponent asking for invalid type '" + std::string(className) + "' on '" + name() + "'");
     return nullptr;

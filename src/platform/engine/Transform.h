@@ -11,7 +11,7 @@ namespace platform {
 // Place of an object in the hierarchy: parent, ordered children, and the
 // local position, rotation and scale relative to the parent.
 class Transform : public Component {
-  PLATFORM_COMPONENT("Engine.Transform")
+  PLATFORM_CLASS("Engine.Transform")
 
  public:
   Transform() = default;

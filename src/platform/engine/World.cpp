@@ -4,7 +4,7 @@
 #include <exception>
 #include <string>
 
-#include "platform/engine/ComponentRegistry.h"
+#include "platform/runtime/ClassRegistry.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
 
@@ -43,7 +43,7 @@ void World::Adopt(const std::shared_ptr<GameObject>& object) { objects_.push_bac
 void World::Attach(GameObject& object, const std::shared_ptr<Component>& component, const ComponentType& type) {
   component->gameObject_ = std::static_pointer_cast<GameObject>(object.shared_from_this());
   component->type_ = &type;
-  ComponentRegistry::Register(type);
+  ClassRegistry::Global().NoteComponent(type.className, type);
   object.components_.push_back(component);
   if (object.isTemplate_) return;
 

@@ -10,6 +10,7 @@
 #include "platform/lua/LuaCore.h"
 #include "platform/lua/LuaSafe.h"
 #include "platform/lua/LuaValue.h"
+#include "platform/runtime/OverloadRule.h"
 
 namespace platform {
 

@@ -19,7 +19,7 @@
 #include <utility>
 
 #include "platform/lua/LuaFunction.h"
-#include "platform/runtime/ClassRegistry.h"
+#include "platform/runtime/ValueConvert.h"
 #include "platform/runtime/Delegate.h"
 
 namespace platform {

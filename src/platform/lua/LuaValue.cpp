@@ -10,6 +10,7 @@
 #include "platform/lua/LuaCore.h"
 #include "platform/lua/LuaFunction.h"
 #include "platform/lua/LuaTable.h"
+#include "platform/runtime/OverloadRule.h"
 
 namespace platform {
 

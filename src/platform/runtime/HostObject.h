@@ -22,3 +22,21 @@ class HostObject {
 };
 
 }  // namespace platform
+
+// Gives a class its full name as the scripts and templates see it
+// ("Vorno.Game.Player"): the one place the name is written. The class
+// registry's builder, the engine's component table and ClassName() read it.
+// PLATFORM_CLASS is for host objects; PLATFORM_CLASS_NAME for classes the
+// scripts only see through static members.
+#define PLATFORM_CLASS_NAME(FullName)                   \
+ public:                                                \
+  static constexpr std::string_view kClassName = FullName; \
+                                                        \
+ private:
+
+#define PLATFORM_CLASS(FullName)                                      \
+ public:                                                              \
+  static constexpr std::string_view kClassName = FullName;            \
+  std::string_view ClassName() const override { return kClassName; } \
+                                                                      \
+ private:

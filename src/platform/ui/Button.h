@@ -9,7 +9,7 @@ namespace platform {
 // A clickable control: a pointer click on it (or on its children) fires
 // onClick while it is active, enabled and interactable.
 class Button : public GameBehaviour, public IPointerClickHandler {
-  PLATFORM_COMPONENT("Engine.UI.Button")
+  PLATFORM_CLASS("Engine.UI.Button")
 
  public:
   using ButtonClickedEvent = UiEvent<>;

@@ -15,7 +15,7 @@ struct Ray {
 // transform's forward axis (+z before rotation) and covers the whole screen.
 // Headless: it only maps screen points to rays.
 class Camera : public Behaviour {
-  PLATFORM_COMPONENT("Engine.Camera")
+  PLATFORM_CLASS("Engine.Camera")
 
  public:
   Camera() = default;

@@ -20,7 +20,7 @@ enum class RenderMode {
 // a screen point is a world point; this is settled when the canvas wakes and
 // whenever its mode is set.
 class Canvas : public Behaviour {
-  PLATFORM_COMPONENT("Engine.Canvas")
+  PLATFORM_CLASS("Engine.Canvas")
 
  public:
   Canvas() = default;

@@ -10,7 +10,7 @@ namespace platform {
 // and y of the transform's local position (reading and writing it moves the
 // transform), and the rectangle's size is the size delta.
 class RectTransform : public Component {
-  PLATFORM_COMPONENT("Engine.RectTransform")
+  PLATFORM_CLASS("Engine.RectTransform")
 
  public:
   RectTransform() = default;

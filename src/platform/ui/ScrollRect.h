@@ -10,7 +10,7 @@ namespace platform {
 // the content, (1, 1) the top-right. Every change of position fires
 // onValueChanged with the new position.
 class ScrollRect : public GameBehaviour {
-  PLATFORM_COMPONENT("Engine.UI.ScrollRect")
+  PLATFORM_CLASS("Engine.UI.ScrollRect")
 
  public:
   using ScrollRectEvent = UiEvent<Vector2>;

@@ -8,7 +8,7 @@ namespace platform {
 // A slider between minValue and maxValue. Setting its value clamps it (and
 // rounds it when wholeNumbers); a change fires onValueChanged with the new value.
 class Slider : public GameBehaviour {
-  PLATFORM_COMPONENT("Engine.UI.Slider")
+  PLATFORM_CLASS("Engine.UI.Slider")
 
  public:
   using SliderEvent = UiEvent<float>;

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/ComponentRegistry.h"
+#include "platform/engine/ComponentClass.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Resources.h"
@@ -24,7 +24,7 @@ void Note(const std::string& entry) {
 
 // Writes every hook it receives into the journal as "<object>.<hook>".
 class Recorder : public platform::GameBehaviour {
-  PLATFORM_COMPONENT("Tests.Recorder")
+  PLATFORM_CLASS("Tests.Recorder")
 
  public:
   Recorder() = default;
@@ -120,15 +120,16 @@ TEST_F(EngineTest, DestroyingParentDestroysChildrenFirst) {
   EXPECT_FALSE(child->IsAlive());
 }
 
+class Spawner : public platform::GameBehaviour {
+  PLATFORM_CLASS("Tests.Spawner")
+ public:
+  void Update() override {
+    if (!spawned) spawned = GameObject::Create("late")->AddComponent<Recorder>();
+  }
+  std::shared_ptr<Recorder> spawned;
+};
+
 TEST_F(EngineTest, BehaviourAddedDuringUpdateStartsNextFrame) {
-  class Spawner : public platform::GameBehaviour {
-    PLATFORM_COMPONENT("Tests.Spawner")
-   public:
-    void Update() override {
-      if (!spawned) spawned = GameObject::Create("late")->AddComponent<Recorder>();
-    }
-    std::shared_ptr<Recorder> spawned;
-  };
   GameObject::Create("spawner")->AddComponent<Spawner>();
   driver.step();
   // Started only in the next frame, and no LateUpdate before its Start.
@@ -138,12 +139,13 @@ TEST_F(EngineTest, BehaviourAddedDuringUpdateStartsNextFrame) {
   EXPECT_EQ(notes, (Notes{"late.Start", "late.Update", "late.LateUpdate"}));
 }
 
+class Thrower : public platform::GameBehaviour {
+  PLATFORM_CLASS("Tests.Thrower")
+ public:
+  void Update() override { throw std::runtime_error("boom"); }
+};
+
 TEST_F(EngineTest, ExceptionInHookIsLoggedAndFrameGoesOn) {
-  class Thrower : public platform::GameBehaviour {
-    PLATFORM_COMPONENT("Tests.Thrower")
-   public:
-    void Update() override { throw std::runtime_error("boom"); }
-  };
   support::LogCapture log;
   GameObject::Create("t")->AddComponent<Thrower>();
   GameObject::Create("a")->AddComponent<Recorder>();
@@ -237,7 +239,7 @@ TEST_F(EngineTest, InstantiateSceneObjectCopiesComponentState) {
 
 TEST_F(EngineTest, AddComponentByClassName) {
   support::LogCapture log;
-  platform::ComponentRegistry::Register<Recorder>();
+  platform::ComponentClass<Recorder>().Register(platform::ClassRegistry::Global());
   auto object = GameObject::Create("named");
   EXPECT_NE(object->AddComponent("Tests.Recorder"), nullptr);
   EXPECT_NE(object->GetComponent("Tests.Recorder"), nullptr);
@@ -259,17 +261,18 @@ TEST_F(EngineTest, DeltaIsCappedAndFramesCounted) {
   EXPECT_DOUBLE_EQ(platform::Time::unscaledDeltaTime(), 0.25);
 }
 
+class Fixed : public platform::GameBehaviour {
+  PLATFORM_CLASS("Tests.Fixed")
+ public:
+  void FixedUpdate() override {
+    ++count;
+    seenDelta = platform::Time::deltaTime();
+  }
+  int count = 0;
+  double seenDelta = 0;
+};
+
 TEST_F(EngineTest, FixedStepsFollowAccumulatedTime) {
-  class Fixed : public platform::GameBehaviour {
-    PLATFORM_COMPONENT("Tests.Fixed")
-   public:
-    void FixedUpdate() override {
-      ++count;
-      seenDelta = platform::Time::deltaTime();
-    }
-    int count = 0;
-    double seenDelta = 0;
-  };
   auto fixed = GameObject::Create("f")->AddComponent<Fixed>();
   platform::Time::SetFixedDeltaTime(0.125);
   driver.step(0.125);  // this frame's fixed step comes before the behaviour's Start

@@ -19,7 +19,7 @@ namespace {
 using Notes = std::vector<std::string>;
 
 class Host : public platform::GameBehaviour {
-  PLATFORM_COMPONENT("Tests.RoutineHost")
+  PLATFORM_CLASS("Tests.RoutineHost")
 
  public:
   Notes* notes = nullptr;

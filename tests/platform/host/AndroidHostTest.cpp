@@ -28,7 +28,7 @@ namespace fs = std::filesystem;
 
 // Stands in for the bridge component: keeps every reply the host sends.
 class ReplyInbox : public GameBehaviour {
-  PLATFORM_COMPONENT("Tests.ReplyInbox")
+  PLATFORM_CLASS("Tests.ReplyInbox")
 
  public:
   std::vector<std::string> replies;

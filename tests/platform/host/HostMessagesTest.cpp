@@ -17,7 +17,7 @@ namespace {
 
 // Keeps what reaches it by method, with the thread it arrived on.
 class Mailbox : public GameBehaviour {
-  PLATFORM_COMPONENT("Tests.Mailbox")
+  PLATFORM_CLASS("Tests.Mailbox")
 
  public:
   std::vector<std::string> got;
@@ -111,7 +111,7 @@ TEST_F(HostMessagesTest, DestroyedOrRemovedReceiversGetNothing) {
 
 // Destroys its object's other mailbox, then fails.
 class Wrecker : public GameBehaviour {
-  PLATFORM_COMPONENT("Tests.Wrecker")
+  PLATFORM_CLASS("Tests.Wrecker")
 
  public:
   std::shared_ptr<Mailbox> victim;

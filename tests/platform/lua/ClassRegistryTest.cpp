@@ -3,7 +3,7 @@
 #include <string>
 
 #include "TestClasses.h"
-#include "platform/runtime/ClassRegistry.h"
+#include "platform/runtime/ClassBuilder.h"
 
 using platform::ClassBuilder;
 using platform::ClassRegistry;
@@ -41,7 +41,7 @@ TEST(ClassRegistryTest, AClassDeclaresItselfInTheGlobalRegistry) {
                   .Static("Kind", [] { return std::string("declared"); })
                   .Static<std::string(int)>("Pick", &Pick)  // members of a C++ overload set
                   .Static<std::string(std::string_view)>("Pick", &Pick)
-                  .Register());
+                  .Register(ClassRegistry::Global()));
   const platform::ClassInfo* declared = ClassRegistry::Global().Find("Test.Global.Declared");
   ASSERT_TRUE(declared);
   EXPECT_EQ(declared->baseName, "Test.Shape");

@@ -12,7 +12,7 @@
 
 #include "platform/engine/GameObject.h"
 #include "platform/lua/LuaDelegate.h"
-#include "platform/runtime/ClassRegistry.h"
+#include "platform/runtime/ClassBuilder.h"
 
 namespace lua_test {
 

@@ -26,7 +26,7 @@ class Recorder : public GameBehaviour,
                  public ISelectHandler,
                  public IDeselectHandler,
                  public IUpdateSelectedHandler {
-  PLATFORM_COMPONENT("Test.Recorder")
+  PLATFORM_CLASS("Test.Recorder")
 
  public:
   Calls* calls = nullptr;

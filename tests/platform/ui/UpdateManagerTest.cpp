@@ -21,7 +21,7 @@ using Calls = std::vector<std::string>;
 
 // Notes its own Update and LateUpdate, to place the lists in the frame.
 class Marker : public platform::GameBehaviour {
-  PLATFORM_COMPONENT("Test.Marker")
+  PLATFORM_CLASS("Test.Marker")
 
  public:
   Calls* calls = nullptr;

@@ -1,0 +1,440 @@
+#pragma once
+
+// How a host class declares itself to the class registry, once, beside its
+// definition. The class carries its full name (PLATFORM_CLASS or
+// PLATFORM_CLASS_NAME); the builder reads it there. Component classes start
+// from platform::ComponentClass<T>() (engine/ComponentClass.h) instead, so
+// AddComponent by name can make them:
+//
+//   platform::ClassBuilder<Player>()
+//       .Base("zu.framework.data.DependencyObject")
+//       .Constructor<>()                                  // Vorno.Game.Player() / .New()
+//       .Property("name", &Player::name, &Player::set_name)
+//       .Property("id", &Player::id)                      // no setter: read-only
+//       .Field("gold", &Player::gold)                     // a data member
+//       .Method("Describe", &Player::Describe)
+//       .Method<int(int) const>("Scale", &Player::Scale)  // one of a C++ overload set
+//       .Method("Rename", [](Player& self, std::string_view to) { ... })
+//       .Static("Broadcast", &API::Broadcast)
+//       .StaticField("usingDebug", &API::usingDebug)
+//       .StaticProperty("AssetPath", &API::AssetPath, &API::SetAssetPath)
+//       .Enum("Idle", 0)
+//       .Message("OnClick", &Player::OnClick)             // for messages sent by method name
+//       .Register(registry);
+//
+// Repeating a member name adds an overload; calls pick one by argument count,
+// then by argument types (see ChooseOverload). Parameters and results convert
+// through ValueConvert: flags, integers and enums, floats, texts, byte arrays,
+// lists, dictionaries, Values, host objects (shared_ptr, pointer or
+// reference) and callables. The script binding, the template reader and
+// message dispatch all read the registry; members are type-erased callables
+// over platform::Value, so none of them needs the C++ types.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "platform/runtime/ValueConvert.h"
+
+namespace platform {
+
+// ---- Signatures of the callables a builder accepts ---------------------------
+
+namespace detail {
+
+template <class... A>
+struct TypeList {
+  static constexpr std::size_t size = sizeof...(A);
+};
+
+template <class M>
+struct MemberFn;
+#define PLATFORM_MEMBER_FN(QUALIFIERS)                      \
+  template <class R, class C, class... A>                   \
+  struct MemberFn<R (C::*)(A...) QUALIFIERS> {              \
+    using Result = R;                                       \
+    using Class = C;                                        \
+    using Args = TypeList<A...>;                            \
+  };
+PLATFORM_MEMBER_FN()
+PLATFORM_MEMBER_FN(const)
+PLATFORM_MEMBER_FN(noexcept)
+PLATFORM_MEMBER_FN(const noexcept)
+#undef PLATFORM_MEMBER_FN
+
+// Free functions, function pointers and lambdas.
+template <class F>
+struct FreeFn;
+template <class R, class... A>
+struct FreeFn<R(A...)> {
+  using Result = R;
+  using Args = TypeList<A...>;
+};
+template <class R, class... A>
+struct FreeFn<R(A...) noexcept> : FreeFn<R(A...)> {};
+template <class R, class... A>
+struct FreeFn<R (*)(A...)> : FreeFn<R(A...)> {};
+template <class R, class... A>
+struct FreeFn<R (*)(A...) noexcept> : FreeFn<R(A...)> {};
+template <class F>
+  requires requires { &F::operator(); }
+struct FreeFn<F> {
+  using Result = typename MemberFn<decltype(&F::operator())>::Result;
+  using Args = typename MemberFn<decltype(&F::operator())>::Args;
+};
+
+template <class List>
+struct Params;
+template <class... A>
+struct Params<TypeList<A...>> {
+  static std::vector<ParamSpec> Specs() { return {ValueConvert<Bare<A>>::Spec()...}; }
+};
+
+template <class List>
+struct DropFirst;
+template <class First, class... Rest>
+struct DropFirst<TypeList<First, Rest...>> {
+  using Type = TypeList<Rest...>;
+  using Head = First;
+};
+
+inline void CheckCount(std::span<const Value> args, std::size_t expected) {
+  if (args.size() != expected) throw ScriptError("wrong number of arguments");
+}
+
+// Calls f with args[Offset + I] converted to each parameter's type.
+template <std::size_t Offset, class R, class... A, class F, std::size_t... I>
+Value CallConverted(F& f, std::span<const Value> args, TypeList<A...>, std::index_sequence<I...>) {
+  if constexpr (std::is_void_v<R>) {
+    std::invoke(f, ValueConvert<Bare<A>>::From(args[Offset + I])...);
+    return {};
+  } else {
+    return ValueConvert<Bare<R>>::To(std::invoke(f, ValueConvert<Bare<A>>::From(args[Offset + I])...));
+  }
+}
+
+template <class F>
+Overload StaticOverload(F f) {
+  using Traits = FreeFn<F>;
+  using Args = typename Traits::Args;
+  using R = typename Traits::Result;
+  Overload overload;
+  overload.params = Params<Args>::Specs();
+  overload.returnsValue = !std::is_void_v<R>;
+  overload.invoke = [f = std::move(f)](std::span<const Value> args) mutable -> Value {
+    CheckCount(args, Args::size);
+    return CallConverted<0, R>(f, args, Args{}, std::make_index_sequence<Args::size>{});
+  };
+  return overload;
+}
+
+// The receiver parameter of a free callable (T&, const T&, T* or
+// std::shared_ptr<T>): its class, and the form the callable takes.
+template <class Self>
+struct ReceiverOf {
+  using Class = std::remove_const_t<std::remove_pointer_t<Self>>;
+};
+template <class T>
+struct ReceiverOf<std::shared_ptr<T>> {
+  using Class = std::remove_const_t<T>;
+};
+
+template <class Self, class C>
+decltype(auto) PassReceiver(const std::shared_ptr<C>& self) {
+  if constexpr (std::is_pointer_v<Self>) {
+    return self.get();
+  } else if constexpr (requires { typename Self::element_type; }) {
+    return Self(self);
+  } else {
+    return (*self);
+  }
+}
+
+template <class T, class F>
+Overload InstanceOverload(F f) {
+  Overload overload;
+  if constexpr (std::is_member_function_pointer_v<F>) {
+    using Traits = MemberFn<F>;
+    using C = typename Traits::Class;
+    using Args = typename Traits::Args;
+    using R = typename Traits::Result;
+    overload.params = Params<Args>::Specs();
+    overload.returnsValue = !std::is_void_v<R>;
+    overload.invoke = [f](std::span<const Value> args) -> Value {
+      CheckCount(args, Args::size + 1);
+      auto self = Receiver<C>(args[0]);
+      auto bound = [&self, f](auto&&... a) -> decltype(auto) { return ((*self).*f)(std::forward<decltype(a)>(a)...); };
+      return CallConverted<1, R>(bound, args, Args{}, std::make_index_sequence<Args::size>{});
+    };
+  } else {
+    using Traits = FreeFn<F>;
+    using Args = typename DropFirst<typename Traits::Args>::Type;
+    using Self = Bare<typename DropFirst<typename Traits::Args>::Head>;
+    using C = typename ReceiverOf<Self>::Class;
+    using R = typename Traits::Result;
+    overload.params = Params<Args>::Specs();
+    overload.returnsValue = !std::is_void_v<R>;
+    overload.invoke = [f = std::move(f)](std::span<const Value> args) mutable -> Value {
+      CheckCount(args, Args::size + 1);
+      auto self = Receiver<C>(args[0]);
+      auto bound = [&self, &f](auto&&... a) -> decltype(auto) {
+        return f(PassReceiver<Self>(self), std::forward<decltype(a)>(a)...);
+      };
+      return CallConverted<1, R>(bound, args, Args{}, std::make_index_sequence<Args::size>{});
+    };
+  }
+  return overload;
+}
+
+// A getter: a member function taking nothing, or a callable taking the receiver.
+template <class G>
+std::function<Value(const Value&)> InstanceGetter(G g, ParamSpec& spec) {
+  if constexpr (std::is_member_function_pointer_v<G>) {
+    using Traits = MemberFn<G>;
+    using C = typename Traits::Class;
+    using R = Bare<typename Traits::Result>;
+    spec = ValueConvert<R>::Spec();
+    return [g](const Value& self) -> Value { return ValueConvert<R>::To(((*Receiver<C>(self)).*g)()); };
+  } else {
+    using Traits = FreeFn<G>;
+    using Self = Bare<typename DropFirst<typename Traits::Args>::Head>;
+    using C = typename ReceiverOf<Self>::Class;
+    using R = Bare<typename Traits::Result>;
+    spec = ValueConvert<R>::Spec();
+    return [g = std::move(g)](const Value& self) mutable -> Value {
+      return ValueConvert<R>::To(g(PassReceiver<Self>(Receiver<C>(self))));
+    };
+  }
+}
+
+// A setter: a member function taking the value, or a callable taking (receiver, value).
+template <class S>
+std::function<void(const Value&, const Value&)> InstanceSetter(S s) {
+  if constexpr (std::is_member_function_pointer_v<S>) {
+    using Traits = MemberFn<S>;
+    using C = typename Traits::Class;
+    using V = Bare<typename DropFirst<typename Traits::Args>::Head>;
+    return [s](const Value& self, const Value& value) { ((*Receiver<C>(self)).*s)(ValueConvert<V>::From(value)); };
+  } else {
+    using Args = typename FreeFn<S>::Args;
+    using Self = Bare<typename DropFirst<Args>::Head>;
+    using C = typename ReceiverOf<Self>::Class;
+    using V = Bare<typename DropFirst<typename DropFirst<Args>::Type>::Head>;
+    return [s = std::move(s)](const Value& self, const Value& value) mutable {
+      s(PassReceiver<Self>(Receiver<C>(self)), ValueConvert<V>::From(value));
+    };
+  }
+}
+
+}  // namespace detail
+
+// Declares one host class. Member names may repeat: each declaration under a
+// name adds an overload. Build() gives the ClassInfo; Register() adds it to
+// a registry. Either one ends the builder's use.
+template <class T>
+class ClassBuilder {
+ public:
+  ClassBuilder() { info_.fullName = std::string(T::kClassName); }
+  // For what cannot carry a name of its own: an enumeration nested in a
+  // class, named where its class declares it ("GameTypeScript.GameType").
+  explicit ClassBuilder(std::string fullName) { info_.fullName = std::move(fullName); }
+
+  // The engine's description of a component class, for AddComponent by name.
+  ClassBuilder& Component(const ComponentType& type) {
+    info_.component = &type;
+    return *this;
+  }
+
+  ClassBuilder& Base(std::string fullName) {
+    info_.baseName = std::move(fullName);
+    return *this;
+  }
+
+  // A constructor taking Args...: std::make_shared<T>(args...).
+  template <class... Args>
+  ClassBuilder& Constructor() {
+    info_.constructors.push_back(detail::StaticOverload(
+        [](Args... args) { return std::make_shared<T>(std::forward<Args>(args)...); }));
+    return *this;
+  }
+  // A constructor made by a factory callable (returning a shared_ptr).
+  template <class F>
+  ClassBuilder& Constructor(F factory) {
+    info_.constructors.push_back(detail::StaticOverload(std::move(factory)));
+    return *this;
+  }
+
+  // An instance method: a member function, or a callable whose first
+  // parameter is the receiver (T&, T* or std::shared_ptr<T>).
+  template <class F>
+    requires(!std::is_member_object_pointer_v<F>)
+  ClassBuilder& Method(std::string_view name, F f) {
+    Slot(info_.methods, name, false).overloads.push_back(detail::InstanceOverload<T>(std::move(f)));
+    return *this;
+  }
+  // One member of a C++ overload set: Method<int(int) const>("Scale", &T::Scale).
+  template <class Sig, class C>
+    requires std::is_function_v<Sig>
+  ClassBuilder& Method(std::string_view name, Sig C::*f) {
+    Slot(info_.methods, name, false).overloads.push_back(detail::InstanceOverload<T>(f));
+    return *this;
+  }
+  // An instance method taking whatever it is given: args[0] is the receiver.
+  ClassBuilder& RawMethod(std::string_view name, HostFunction f) {
+    Slot(info_.methods, name, false).overloads.push_back(Variadic(std::move(f)));
+    return *this;
+  }
+
+  // A static method: a free function or a callable. Pick one of a C++
+  // overload set with Static<void(int)>("Name", &T::Name).
+  template <class F>
+  ClassBuilder& Static(std::string_view name, F f) {
+    Slot(info_.methods, name, true).overloads.push_back(detail::StaticOverload(std::move(f)));
+    return *this;
+  }
+  ClassBuilder& RawStatic(std::string_view name, HostFunction f) {
+    Slot(info_.methods, name, true).overloads.push_back(Variadic(std::move(f)));
+    return *this;
+  }
+
+  // A property read through a getter (a member function or a callable taking
+  // the receiver); read-only without a setter.
+  template <class G>
+  ClassBuilder& Property(std::string_view name, G getter) {
+    PropertyInfo& p = AddProperty(name, false, PropertyInfo::Kind::Property);
+    p.get = detail::InstanceGetter(std::move(getter), p.type);
+    return *this;
+  }
+  template <class G, class S>
+  ClassBuilder& Property(std::string_view name, G getter, S setter) {
+    PropertyInfo& p = AddProperty(name, false, PropertyInfo::Kind::Property);
+    p.get = detail::InstanceGetter(std::move(getter), p.type);
+    p.set = detail::InstanceSetter(std::move(setter));
+    return *this;
+  }
+
+  // A data member, writable unless it is const.
+  template <class M, class C>
+  ClassBuilder& Field(std::string_view name, M C::*member) {
+    AddField(name, member, !std::is_const_v<M>);
+    return *this;
+  }
+  template <class M, class C>
+  ClassBuilder& ReadOnlyField(std::string_view name, M C::*member) {
+    AddField(name, member, false);
+    return *this;
+  }
+
+  // A static variable, writable unless it is const.
+  template <class M>
+  ClassBuilder& StaticField(std::string_view name, M* variable) {
+    AddStaticField(name, variable, !std::is_const_v<M>);
+    return *this;
+  }
+  template <class M>
+  ClassBuilder& StaticReadOnlyField(std::string_view name, M* variable) {
+    AddStaticField(name, variable, false);
+    return *this;
+  }
+
+  // A static property: a getter taking nothing, and a setter taking the value.
+  template <class G>
+  ClassBuilder& StaticProperty(std::string_view name, G getter) {
+    PropertyInfo& p = AddProperty(name, true, PropertyInfo::Kind::Property);
+    StaticGetter(p, std::move(getter));
+    return *this;
+  }
+  template <class G, class S>
+  ClassBuilder& StaticProperty(std::string_view name, G getter, S setter) {
+    PropertyInfo& p = AddProperty(name, true, PropertyInfo::Kind::Property);
+    StaticGetter(p, std::move(getter));
+    using V = detail::Bare<typename detail::DropFirst<typename detail::FreeFn<S>::Args>::Head>;
+    p.set = [setter = std::move(setter)](const Value&, const Value& value) mutable {
+      setter(ValueConvert<V>::From(value));
+    };
+    return *this;
+  }
+
+  // An enumeration value, seen by the scripts as an integer on the class.
+  template <class E>
+    requires(std::is_integral_v<E> || std::is_enum_v<E>)
+  ClassBuilder& Enum(std::string_view name, E value) {
+    info_.enumValues.emplace_back(std::string(name), static_cast<std::int64_t>(value));
+    return *this;
+  }
+
+  // A handler of a message sent to an object by method name; the same forms as Method.
+  template <class F>
+  ClassBuilder& Message(std::string_view name, F f) {
+    Slot(info_.messageHandlers, name, false).overloads.push_back(detail::InstanceOverload<T>(std::move(f)));
+    return *this;
+  }
+
+  ClassInfo Build() { return std::move(info_); }
+  // Adds the class to the registry; false when its name was taken.
+  bool Register(ClassRegistry& registry) { return registry.Register(std::move(info_)); }
+
+ private:
+  static MethodInfo& Slot(std::vector<MethodInfo>& list, std::string_view name, bool isStatic) {
+    for (MethodInfo& m : list) {
+      if (m.name == name && m.isStatic == isStatic) return m;
+    }
+    MethodInfo& m = list.emplace_back();
+    m.name = std::string(name);
+    m.isStatic = isStatic;
+    return m;
+  }
+  static Overload Variadic(HostFunction f) {
+    Overload overload;
+    overload.variadic = true;
+    overload.invoke = std::move(f);
+    return overload;
+  }
+  PropertyInfo& AddProperty(std::string_view name, bool isStatic, PropertyInfo::Kind kind) {
+    PropertyInfo& p = info_.properties.emplace_back();
+    p.name = std::string(name);
+    p.isStatic = isStatic;
+    p.kind = kind;
+    return p;
+  }
+  template <class M, class C>
+  void AddField(std::string_view name, M C::*member, bool writable) {
+    using V = std::remove_const_t<M>;
+    PropertyInfo& p = AddProperty(name, false, PropertyInfo::Kind::Field);
+    p.type = ValueConvert<V>::Spec();
+    p.get = [member](const Value& self) -> Value { return ValueConvert<V>::To((*detail::Receiver<C>(self)).*member); };
+    if constexpr (!std::is_const_v<M>) {
+      if (writable) {
+        p.set = [member](const Value& self, const Value& value) {
+          (*detail::Receiver<C>(self)).*member = ValueConvert<V>::From(value);
+        };
+      }
+    }
+  }
+  template <class M>
+  void AddStaticField(std::string_view name, M* variable, bool writable) {
+    using V = std::remove_const_t<M>;
+    PropertyInfo& p = AddProperty(name, true, PropertyInfo::Kind::Field);
+    p.type = ValueConvert<V>::Spec();
+    p.get = [variable](const Value&) -> Value { return ValueConvert<V>::To(*variable); };
+    if constexpr (!std::is_const_v<M>) {
+      if (writable) p.set = [variable](const Value&, const Value& value) { *variable = ValueConvert<V>::From(value); };
+    }
+  }
+  template <class G>
+  static void StaticGetter(PropertyInfo& p, G getter) {
+    using R = detail::Bare<typename detail::FreeFn<G>::Result>;
+    p.type = ValueConvert<R>::Spec();
+    p.get = [getter = std::move(getter)](const Value&) mutable -> Value { return ValueConvert<R>::To(getter()); };
+  }
+
+  ClassInfo info_;
+};
+
+}  // namespace platform

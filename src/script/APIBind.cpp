@@ -1,0 +1,60 @@
+#include "platform/lua/LuaDelegate.h"
+#include "platform/runtime/ClassBuilder.h"
+#include "script/API.h"
+#include "script/Lua.h"
+#include "script/ScriptClasses.h"
+
+namespace Lbind {
+
+namespace {
+
+using platform::ByteVector;
+using platform::Value;
+
+// The scripts' byte arrays are texts, which cannot change in place: the
+// decipher hooks give the transformed bytes back instead.
+ByteVector Transformed(ByteVector input, void (*transform)(ByteVector&)) {
+  transform(input);
+  return input;
+}
+
+}  // namespace
+
+void DeclareAPI(platform::ClassRegistry& registry) {
+  platform::ClassBuilder<API>()
+      .StaticField("Encrypt_Len", &API::Encrypt_Len)
+      .StaticField("Encrypt_Key", &API::Encrypt_Key)
+      .StaticField("usingDebug", &API::usingDebug)
+      .StaticField("usingEncryptLua", &API::usingEncryptLua)
+      .StaticField("assetbundle_extension", &API::assetbundle_extension)
+      .StaticField("assetRootProvider", &API::assetRootProvider)
+      .StaticProperty("AssetRoot", &API::AssetRoot)
+      .StaticProperty("AssetPath", &API::AssetPath, &API::SetAssetPath)
+      .StaticProperty("AssetStreamPath", &API::AssetStreamPath, &API::SetAssetStreamPath)
+      .StaticProperty("GetTargetPlatform", &API::GetTargetPlatform)
+      .Static("Log", &API::Log)
+      .Static("LogError", &API::LogError)
+      .Static("LogWarning", &API::LogWarning)
+      .Static("AddListener", &API::AddListener)
+      .Static("AddListener2", &API::AddListener2)
+      .Static("AddListener3", &API::AddListener3)
+      .Static("AddListener4", &API::AddListener4)
+      .Static("RemoveListener", &API::RemoveListener)
+      .Static("RemoveListener2", &API::RemoveListener2)
+      .Static("RemoveListener3", &API::RemoveListener3)
+      .Static("RemoveListener4", &API::RemoveListener4)
+      .Static("Broadcast", [](std::string_view eventType) { API::Broadcast(eventType); })
+      .Static("Broadcast", [](std::string_view eventType, const Value& args) { API::Broadcast(eventType, args); })
+      .Static("Broadcast", [](std::string_view eventType, const Value& args,
+                              const Value& args1) { API::Broadcast(eventType, args, args1); })
+      .Static("Broadcast", [](std::string_view eventType, const Value& args, const Value& args1, const Value& args2,
+                              const Value& args3) { API::Broadcast(eventType, args, args1, args2, args3); })
+      .Static("Encrypt", [](ByteVector input) { return Transformed(std::move(input), &API::Encrypt); })
+      .Static("EncryptAll", [](ByteVector input) { return Transformed(std::move(input), &API::EncryptAll); })
+      .StaticProperty("env", &API::env)
+      .Static("CleanLuaEnv", &API::CleanLuaEnv)
+      .Register(registry);
+}
+
+
+}  // namespace Lbind

@@ -1,0 +1,8 @@
+#include "script/ScriptClasses.h"
+
+void RegisterScriptClasses(platform::ClassRegistry& registry) {
+  // Bases come before the classes that name them.
+  Lbind::DeclareAPI(registry);
+  Lbind::DeclareKX_API(registry);
+  Lbind::DeclareKX_Utils(registry);
+}

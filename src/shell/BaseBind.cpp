@@ -1,0 +1,18 @@
+#include "platform/engine/ComponentClass.h"
+#include "shell/ShellClasses.h"
+#include "shell/Base.h"
+
+namespace Lbind {
+
+void DeclareBase(platform::ClassRegistry& registry) {
+  platform::ComponentClass<Base>()
+      .StaticField("IOS_IPAD", &Base::IOS_IPAD)
+      .StaticField("IOS_IPHONE", &Base::IOS_IPHONE)
+      .StaticField("PC", &Base::PC)
+      .StaticField("inited", &Base::inited)
+      .Static("init", &Base::init)
+      .Register(registry);
+}
+
+
+}  // namespace Lbind

@@ -1,0 +1,22 @@
+#include "platform/engine/ComponentClass.h"
+#include "shell/ShellClasses.h"
+#include "shell/GameTypeScript.h"
+
+namespace Lbind {
+
+void DeclareGameTypeScript(platform::ClassRegistry& registry) {
+  using GameType = GameTypeScript::GameType;
+  platform::ComponentClass<GameTypeScript>()
+      .StaticField("_gameType", &GameTypeScript::_gameType)
+      .Register(registry);
+  platform::ClassBuilder<GameType>("GameTypeScript.GameType")
+      .Enum("none", GameType::none)
+      .Enum("baccarat", GameType::baccarat)
+      .Enum("blackjack", GameType::blackjack)
+      .Enum("Slot", GameType::Slot)
+      .Enum("Roulett", GameType::Roulett)
+      .Register(registry);
+}
+
+
+}  // namespace Lbind

@@ -1,0 +1,18 @@
+#include "platform/lua/LuaDelegate.h"
+#include "platform/runtime/ClassBuilder.h"
+#include "shell/ShellClasses.h"
+#include "shell/LanguageManager.h"
+
+namespace Lbind {
+
+void DeclareLanguageManager(platform::ClassRegistry& registry) {
+  platform::ClassBuilder<LanguageManager>()
+      .Static("AddHandler", &LanguageManager::AddHandler)
+      .Static("RemoveHandler", &LanguageManager::RemoveHandler)
+      .Static("SetLanguage", &LanguageManager::SetLanguage)
+      .Static("CurrentLanguage", &LanguageManager::CurrentLanguage)
+      .Register(registry);
+}
+
+
+}  // namespace Lbind

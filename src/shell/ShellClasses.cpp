@@ -1,0 +1,10 @@
+#include "shell/ShellClasses.h"
+
+void RegisterShellClasses(platform::ClassRegistry& registry) {
+  // Bases come before the classes that name them.
+  Lbind::DeclareGameTypeScript(registry);
+  Lbind::DeclareExternalInterface(registry);
+  Lbind::DeclareBase(registry);
+  Lbind::DeclareSoundsManager(registry);
+  Lbind::DeclareLanguageManager(registry);
+}

@@ -1,0 +1,23 @@
+#include "platform/engine/ComponentClass.h"
+#include "ui/UiClasses.h"
+#include "ui/HallFloatChatMsg.h"
+
+namespace Lbind {
+
+void DeclareHallFloatChatMsg(platform::ClassRegistry& registry) {
+  using GameScene = HallFloatChatMsg::GameScene;
+  platform::ComponentClass<HallFloatChatMsg>()
+      .StaticField("_currGameScene", &HallFloatChatMsg::_currGameScene)
+      .StaticProperty(
+          "intance", [] { return HallFloatChatMsg::intance.lock(); },
+          [](const std::shared_ptr<HallFloatChatMsg>& value) { HallFloatChatMsg::intance = value; })
+      .Method("SetCurrScene", &HallFloatChatMsg::SetCurrScene)
+      .Register(registry);
+  platform::ClassBuilder<GameScene>("HallFloatChatMsg.GameScene")
+      .Enum("hall", GameScene::hall)
+      .Enum("game", GameScene::game)
+      .Register(registry);
+}
+
+
+}  // namespace Lbind
