@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "BenchRatio.h"
+#include "BenchGrowth.h"
 #include "core/Callback.h"
 #include "core/Messenger.h"
 #include "platform/runtime/Value.h"
@@ -68,6 +68,40 @@ void Shapes(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_Broadcast)->Apply(Shapes);
 BENCHMARK(BM_DirectCalls)->Apply(Shapes);
 
+// Growth: adding n listeners to one event, and removing them again in the
+// order they were added (the removal that searches furthest), per listener.
+std::vector<Callback<platform::Value>> MakeListeners(long n) {
+  std::vector<Callback<platform::Value>> listeners;
+  listeners.reserve(static_cast<std::size_t>(n));
+  for (long i = 0; i < n; ++i) listeners.emplace_back([](const platform::Value& v) { benchmark::DoNotOptimize(v); });
+  return listeners;
+}
+
+void BM_AddListeners(benchmark::State& state) {
+  const auto listeners = MakeListeners(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    Messenger::Cleanup();
+    state.ResumeTiming();
+    for (const auto& listener : listeners) Messenger::AddListener(kEvent, listener);
+  }
+  Messenger::Cleanup();
+}
+BENCHMARK(BM_AddListeners)->Apply(bench::GrowthSizes);
+
+void BM_RemoveListeners(benchmark::State& state) {
+  const auto listeners = MakeListeners(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    Messenger::Cleanup();
+    for (const auto& listener : listeners) Messenger::AddListener(kEvent, listener);
+    state.ResumeTiming();
+    for (const auto& listener : listeners) Messenger::RemoveListener(kEvent, listener);
+  }
+  Messenger::Cleanup();
+}
+BENCHMARK(BM_RemoveListeners)->Apply(bench::GrowthSizes);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -76,5 +110,5 @@ int main(int argc, char** argv) {
        {"listeners:1/number:0", "listeners:100/number:0", "listeners:1/number:1", "listeners:100/number:1"}) {
     pairs.emplace_back(std::string("BM_Broadcast/") + shape, std::string("BM_DirectCalls/") + shape);
   }
-  return bench::RunWithRatios(argc, argv, pairs);
+  return bench::RunWithRatiosAndGrowth(argc, argv, pairs, {{"BM_AddListeners", true}, {"BM_RemoveListeners", true}});
 }

@@ -8,10 +8,12 @@
 #include <memory>
 
 #include "BenchRatio.h"
+#include "app/ClassRegistration.h"
 #include "ScriptLoop.h"
 #include "core/Messenger.h"
 #include "platform/lua/LuaFunction.h"
 #include "platform/lua/LuaState.h"
+#include "platform/runtime/ClassRegistry.h"
 #include "script/API.h"
 #include "script/Lua.h"
 
@@ -34,6 +36,7 @@ constexpr const char* kScript = R"(
 
 struct Fixture {
   Fixture() {
+    app::RegisterAllClasses(platform::ClassRegistry::Global());
     // No engine: the environment starts inside init.
     env = API::env();
     env->init({});
