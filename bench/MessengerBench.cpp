@@ -1,7 +1,8 @@
-// A broadcast to 1 and to 100 one-argument listeners, beside calling the same
-// number of std::function objects straight from a vector: what the bus adds
-// (name lookup, signature check, list snapshot, the delegate's indirection and
-// its by-value argument) over the floor.
+// A broadcast to 1 and to 100 one-argument listeners, by name and through a
+// resolved Event, beside calling the same number of std::function objects
+// straight from a vector: what the bus adds (the name's lookup, the signature
+// check, holding the list for the walk, the delegate's indirection) over the
+// floor.
 //
 // The argument is a text (a shared reference, as the bus mostly carries texts
 // and tables) and, separately, a number (a scalar, copied without a count).
@@ -23,7 +24,9 @@ platform::Value Argument(benchmark::State& state) {
   return state.range(1) == 0 ? platform::Value("{\"cmd\":100001}") : platform::Value(42);
 }
 
-void BM_Broadcast(benchmark::State& state) {
+// By name (hashed and looked up per broadcast), or through a resolved Event.
+template <bool kResolved>
+void Broadcasts(benchmark::State& state) {
   const int listeners = static_cast<int>(state.range(0));
   long calls = 0;
   Messenger::Cleanup();
@@ -34,11 +37,20 @@ void BM_Broadcast(benchmark::State& state) {
                            }));
   }
   const platform::Value argument = Argument(state);
-  for (auto _ : state) Messenger::Broadcast(kEvent, argument);
+  const Messenger::Event event(kEvent);
+  for (auto _ : state) {
+    if constexpr (kResolved) {
+      Messenger::Broadcast(event, argument);
+    } else {
+      Messenger::Broadcast(kEvent, argument);
+    }
+  }
   benchmark::DoNotOptimize(calls);
   state.SetItemsProcessed(state.iterations() * listeners);
   Messenger::Cleanup();
 }
+void BM_Broadcast(benchmark::State& state) { Broadcasts<false>(state); }
+void BM_BroadcastEvent(benchmark::State& state) { Broadcasts<true>(state); }
 
 void BM_DirectCalls(benchmark::State& state) {
   const int listeners = static_cast<int>(state.range(0));
@@ -66,6 +78,7 @@ void Shapes(benchmark::internal::Benchmark* b) {
   }
 }
 BENCHMARK(BM_Broadcast)->Apply(Shapes);
+BENCHMARK(BM_BroadcastEvent)->Apply(Shapes);
 BENCHMARK(BM_DirectCalls)->Apply(Shapes);
 
 // Growth: adding n listeners to one event, and removing them again in the
@@ -109,6 +122,7 @@ int main(int argc, char** argv) {
   for (const char* shape :
        {"listeners:1/number:0", "listeners:100/number:0", "listeners:1/number:1", "listeners:100/number:1"}) {
     pairs.emplace_back(std::string("BM_Broadcast/") + shape, std::string("BM_DirectCalls/") + shape);
+    pairs.emplace_back(std::string("BM_BroadcastEvent/") + shape, std::string("BM_DirectCalls/") + shape);
   }
   return bench::RunWithRatiosAndGrowth(argc, argv, pairs, {{"BM_AddListeners", true}, {"BM_RemoveListeners", true}});
 }

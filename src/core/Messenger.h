@@ -1,15 +1,15 @@
 #pragma once
 
 #include <cstdint>
-#include <iterator>
-#include <memory>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <type_traits>
-#include <vector>
 
 #include "core/Callback.h"
+#include "core/ListenerList.h"
+#include "platform/engine/Engine.h"
 
 // The process-wide publish/subscribe bus shared by the host's components and
 // the scripts. Listeners register under an event name with a fixed argument
@@ -18,13 +18,20 @@
 //
 // Main thread only: there is no lock. A listener may add or remove listeners
 // while a broadcast runs; the running broadcast keeps calling the list that
-// existed when it started. Whatever a listener throws ends the broadcast and
-// passes to the broadcaster.
+// existed when it started (the change goes to a copy of the list, made only
+// then). Whatever a listener throws ends the broadcast and passes to the
+// broadcaster.
+//
+// Every operation takes the event by name, or by a Messenger::Event the
+// caller keeps: the name resolved once, so a per-frame broadcaster looks
+// nothing up.
 //
 // The bus keeps a scene object "MessengerHelper" alive across scene loads; when
 // that object goes away (it is destroyed when the application quits, and with
 // its engine) every event that was not marked permanent is dropped.
 class Messenger {
+  struct Node;
+
  public:
   class ListenerException : public std::runtime_error {
    public:
@@ -35,27 +42,39 @@ class Messenger {
     using std::runtime_error::runtime_error;
   };
 
+  // An event name resolved to its place in the table, for callers that use
+  // one event again and again. It stays valid whatever happens to the
+  // event's entry (its last listener removed, Cleanup): it names the event,
+  // not its current listeners.
+  class Event {
+   public:
+    explicit Event(std::string_view name);
+    Event(const Event& other);
+    Event& operator=(const Event& other);
+    ~Event();
+    std::string_view name() const;
+
+   private:
+    friend class Messenger;
+    Node* node_;
+  };
+
   Messenger() = delete;
 
   // Appends `handler` to the listeners of `eventType`; adding one listener
   // twice makes it run twice. The signature is the handler's own type, e.g.
-  // AddListener(ComEvent::GAME_SOCKET_SEND_MESSAGE, Callback<platform::Value>::Bind(self, &C::Send)). A null handler is ignored and leaves the table
-  // as it was. Throws ListenerException when the event's listeners have
-  // another signature.
+  // AddListener(ComEvent::GAME_SOCKET_SEND_MESSAGE, Callback<platform::Value>::Bind(self, &C::Send)).
+  // A null handler is ignored and leaves the table as it was. Throws
+  // ListenerException when the event's listeners have another signature.
   template <class... Ts>
     requires(sizeof...(Ts) <= 4)
   static void AddListener(std::string_view eventType, const Callback<Ts...>& handler) {
-    if (!handler) return;
-    Entry& entry = AddingEntry(eventType, kSignature<Ts...>);
-    auto list = std::make_shared<std::vector<Callback<Ts...>>>();
-    if (entry.listeners) {
-      const auto& current = ListOf<Ts...>(entry);
-      list->reserve(current.size() + 1);
-      list->assign(current.begin(), current.end());
-    }
-    list->push_back(handler);
-    entry.signature = &kSignature<Ts...>;
-    entry.listeners = std::move(list);
+    if (handler) Add(AddingNode(eventType, kSignature<Ts...>), handler);
+  }
+  template <class... Ts>
+    requires(sizeof...(Ts) <= 4)
+  static void AddListener(const Event& event, const Callback<Ts...>& handler) {
+    if (handler) Add(AddingNode(*event.node_, kSignature<Ts...>), handler);
   }
 
   // Removes the last registration equal to `handler` (same receiver, same
@@ -65,25 +84,14 @@ class Messenger {
   template <class... Ts>
     requires(sizeof...(Ts) <= 4)
   static void RemoveListener(std::string_view eventType, const Callback<Ts...>& handler) {
-    Entry& entry = RemovingEntry(eventType, kSignature<Ts...>);
-    if (!handler) return;
-    const auto& current = ListOf<Ts...>(entry);
-    for (auto it = current.rbegin(); it != current.rend(); ++it) {
-      if (!(*it == handler)) continue;
-      if (current.size() == 1) {
-        entry.signature = nullptr;
-        entry.listeners.reset();
-      } else {
-        auto list = std::make_shared<std::vector<Callback<Ts...>>>();
-        list->reserve(current.size() - 1);
-        const auto at = std::next(it).base();
-        list->insert(list->end(), current.begin(), at);
-        list->insert(list->end(), std::next(at), current.end());
-        entry.listeners = std::move(list);
-      }
-      break;
-    }
-    OnListenerRemoved(eventType);
+    Node& node = RemovingNode(eventType, kSignature<Ts...>);
+    if (handler) Remove(node, handler);
+  }
+  template <class... Ts>
+    requires(sizeof...(Ts) <= 4)
+  static void RemoveListener(const Event& event, const Callback<Ts...>& handler) {
+    Node& node = RemovingNode(*event.node_, kSignature<Ts...>);
+    if (handler) Remove(node, handler);
   }
 
   // Calls every listener of `eventType` with `args`, synchronously. The
@@ -94,14 +102,15 @@ class Messenger {
   template <class... Ts>
     requires(sizeof...(Ts) <= 4)
   static void Broadcast(std::string_view eventType, const Ts&... args) {
-    using Listener = Callback<BusArg<Ts>...>;
     OnBroadcasting(eventType);
-    const Entry* entry = FindEntry(eventType);
-    if (!entry) return;
-    if (entry->signature != &kSignature<BusArg<Ts>...>) throw CreateBroadcastSignatureException(eventType);
-    // The snapshot keeps this list alive whatever the listeners do to the table.
-    const auto snapshot = std::static_pointer_cast<const std::vector<Listener>>(entry->listeners);
-    for (const Listener& listener : *snapshot) listener(args...);
+    if (platform::Engine::Current() != followed_) Follow();
+    if (const Node* node = Recall(eventType)) Deliver<BusArg<Ts>...>(*node, args...);
+  }
+  template <class... Ts>
+    requires(sizeof...(Ts) <= 4)
+  static void Broadcast(const Event& event, const Ts&... args) {
+    if (platform::Engine::Current() != followed_) Follow();
+    Deliver<BusArg<Ts>...>(*event.node_, args...);
   }
 
   // Cleanup keeps the listeners of a permanent name. Duplicates are allowed.
@@ -116,13 +125,13 @@ class Messenger {
   // ListenerException when the current listeners have another signature.
   template <class... Ts>
   static void OnListenerAdding(std::string_view eventType, const Callback<Ts...>& /*listenerBeingAdded*/) {
-    AddingEntry(eventType, kSignature<Ts...>);
+    AddingNode(eventType, kSignature<Ts...>);
   }
   // Removing: throws ListenerException for an unknown name, an entry without
   // listeners, or another signature.
   template <class... Ts>
   static void OnListenerRemoving(std::string_view eventType, const Callback<Ts...>& /*listenerBeingRemoved*/) {
-    RemovingEntry(eventType, kSignature<Ts...>);
+    RemovingNode(eventType, kSignature<Ts...>);
   }
   // Removed: drops the name once it has no listeners left.
   static void OnListenerRemoved(std::string_view eventType);
@@ -132,6 +141,7 @@ class Messenger {
 
  private:
   struct State;
+  struct HelperSlot;
 
   // One per listener type; entries compare these by address, so a broadcast
   // checks its signature with one pointer comparison.
@@ -145,19 +155,128 @@ class Messenger {
   template <class T>
   using BusArg = std::conditional_t<std::is_array_v<T> || std::is_function_v<T>, std::decay_t<T>, T>;
 
-  struct Entry {
-    const Signature* signature = nullptr;   // null while the entry has no listeners
-    std::shared_ptr<const void> listeners;  // a const std::vector<Callback<...>> of that signature; never empty
+  // One event name. A node outlives its entry while an Event names it, so
+  // `present` tells whether the table has the entry.
+  struct Node {
+    std::string name;
+    std::uint64_t hash = 0;
+    bool present = false;
+    const Signature* signature = nullptr;  // null while the entry has no listeners
+    ListenerListBase* list = nullptr;      // a ListenerList of that signature, one count held; never empty
+    std::uint64_t order = 0;               // when the entry was made, for the table's order
+    int handles = 0;                       // Events naming this node
   };
 
-  template <class... Ts>
-  static const std::vector<Callback<Ts...>>& ListOf(const Entry& entry) {
-    return *static_cast<const std::vector<Callback<Ts...>>*>(entry.listeners.get());
+  // Walks the list the broadcast started with: a listener's change to the
+  // entry goes to a copy, and this one lives until the walk ends. A node
+  // without an entry has no signature, so one comparison serves both checks.
+  template <class... Ls, class... Ts>
+  static void Deliver(const Node& node, const Ts&... args) {
+    if (node.signature != &kSignature<Ls...>) [[unlikely]] {
+      if (!node.present) return;
+      throw CreateBroadcastSignatureException(node.name);
+    }
+    auto* list = static_cast<ListenerList<Ls...>*>(node.list);
+    ++list->users;
+    struct Walk {
+      ListenerListBase* list;
+      ~Walk() { ReleaseListenerList(list); }
+    } walk{list};
+    const auto& slots = list->slots();
+    const std::size_t count = slots.size();
+    for (std::size_t i = 0; i < count; ++i) {
+      if (slots[i]) slots[i](args...);
+    }
   }
 
-  static Entry* FindEntry(std::string_view eventType);
-  static Entry& AddingEntry(std::string_view eventType, const Signature& signature);
-  static Entry& RemovingEntry(std::string_view eventType, const Signature& signature);
+  // The node's list, ready to change: a copy when a broadcast is walking it.
+  template <class... Ts>
+  static ListenerList<Ts...>& Writable(Node& node) {
+    auto* list = static_cast<ListenerList<Ts...>*>(node.list);
+    if (!list) {
+      list = new ListenerList<Ts...>();
+      node.list = list;
+      node.signature = &kSignature<Ts...>;
+    } else if (list->users > 1) {
+      auto* copy = new ListenerList<Ts...>(*list);
+      ReleaseListenerList(list);
+      node.list = copy;
+      list = copy;
+    }
+    return *list;
+  }
+
+  template <class... Ts>
+  static void Add(Node& node, const Callback<Ts...>& handler) {
+    Writable<Ts...>(node).Add(handler);
+  }
+
+  template <class... Ts>
+  static void Remove(Node& node, const Callback<Ts...>& handler) {
+    auto* list = static_cast<ListenerList<Ts...>*>(node.list);
+    // Nothing equal: nothing changes, not even a copy.
+    if (list->users > 1 && !HasEqual(*list, handler)) return;
+    ListenerList<Ts...>& writable = Writable<Ts...>(node);
+    if (writable.RemoveLast(handler) && writable.size() == 0) Emptied(node);
+  }
+
+  template <class... Ts>
+  static bool HasEqual(const ListenerList<Ts...>& list, const Callback<Ts...>& handler) {
+    for (const auto& listener : list.slots()) {
+      if (listener && listener == handler) return true;
+    }
+    return false;
+  }
+
+  // The names last looked up, by address: host callers broadcast constants,
+  // and the scripts' names are interned by Lua, so the same text comes back
+  // at the same address. The content still decides a hit, so a reused
+  // buffer is never misread; a hit hashes nothing.
+  struct Recent {
+    const char* data;
+    std::size_t size;
+    Node* node;
+  };
+  static constexpr std::size_t kRecent = 64;
+  static inline Recent recent_[kRecent]{};
+  static Recent& RecentSlot(std::string_view name) {
+    return recent_[((reinterpret_cast<std::uintptr_t>(name.data()) >> 3) ^ name.size()) % kRecent];
+  }
+  static bool SameText(const char* a, const char* b, std::size_t n) {
+    if (n < 8) {
+      for (std::size_t i = 0; i < n; ++i) {
+        if (a[i] != b[i]) return false;
+      }
+      return true;
+    }
+    std::uint64_t differ = 0;
+    for (std::size_t i = 0; i + 8 < n; i += 8) differ |= Word(a + i) ^ Word(b + i);
+    return (differ | (Word(a + n - 8) ^ Word(b + n - 8))) == 0;  // the last eight, overlapping
+  }
+  static std::uint64_t Word(const char* p) {
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof(word));
+    return word;
+  }
+  // The node of a name, or null: the recent slot, else the table (which fills the slot).
+  static Node* Recall(std::string_view name) {
+    const Recent& r = RecentSlot(name);
+    if (r.data == name.data() && r.size == name.size() && r.node && SameText(r.node->name.data(), name.data(), name.size())) {
+      return r.node;
+    }
+    return FindNode(name);
+  }
+  static Node* FindNode(std::string_view eventType);
+  static Node& AddingNode(std::string_view eventType, const Signature& signature);
+  static Node& AddingNode(Node& node, const Signature& signature);
+  static Node& RemovingNode(std::string_view eventType, const Signature& signature);
+  static Node& RemovingNode(Node& node, const Signature& signature);
+  // The last listener went: the entry goes with it.
+  static void Emptied(Node& node);
   static State& Shared();
   static State& Use();  // Shared(), after following the running engine
+  static void Follow();
+
+  // The engine whose helper the bus is following, or null.
+  static inline platform::Engine* followed_ = nullptr;
 };

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <set>
@@ -258,6 +260,109 @@ TEST_F(MessengerTest, ABroadcastCallsTheListWithWhichItStarted) {
   Messenger::AddListener("ev", late);
   Messenger::Broadcast("ev");
   EXPECT_EQ(calls, (Calls{"late"}));
+}
+
+TEST_F(MessengerTest, ABroadcastInsideABroadcastCallsTheListAsItIsThen) {
+  const auto late = Note("late");
+  int depth = 0;
+  Messenger::AddListener("ev", Callback<>([&] {
+                           calls.push_back("first@" + std::to_string(depth));
+                           if (depth > 0) return;
+                           Messenger::AddListener("ev", late);
+                           ++depth;
+                           Messenger::Broadcast("ev");
+                           --depth;
+                         }));
+  Messenger::AddListener("ev", Callback<>([&] { calls.push_back("second@" + std::to_string(depth)); }));
+  Messenger::Broadcast("ev");
+  // The inner broadcast sees the listener added just before it; the outer one
+  // goes on with the list it started with.
+  EXPECT_EQ(calls, (Calls{"first@0", "first@1", "second@1", "late", "second@0"}));
+}
+
+TEST_F(MessengerTest, AListenerThatRemovesItselfRunsOnce) {
+  Callback<Value> once;
+  once = Callback<Value>([&](Value v) {
+    calls.push_back("once=" + v.ToString());
+    Messenger::RemoveListener("ev", once);
+  });
+  Messenger::AddListener("ev", once);
+  Messenger::AddListener("ev", NoteArg("stays"));
+  Messenger::Broadcast("ev", Value(1));
+  Messenger::Broadcast("ev", Value(2));
+  EXPECT_EQ(calls, (Calls{"once=1", "stays=1", "stays=2"}));
+}
+
+TEST_F(MessengerTest, AThrowInANestedBroadcastLeavesTheBusWhole) {
+  Messenger::AddListener("inner", Callback<>([] { throw std::runtime_error("inner failed"); }));
+  Messenger::AddListener("outer", Callback<>([&] {
+                           Messenger::AddListener("outer", Note("added"));
+                           Messenger::Broadcast("inner");
+                         }));
+  EXPECT_EQ(ErrorOf<std::runtime_error>([] { Messenger::Broadcast("outer"); }), "inner failed");
+  Messenger::RemoveListener("inner", Callback<>([] {}));  // a stranger: nothing happens
+  calls.clear();
+  EXPECT_THROW(Messenger::Broadcast("outer"), std::runtime_error);
+  EXPECT_EQ(calls, (Calls{}));  // "added" comes after the throwing one
+}
+
+// Adds and removes over a few identities, with duplicates, checking every
+// broadcast against a plain list that removes the last equal entry: long
+// lists find what they remove through an index and squeeze out their holes.
+TEST_F(MessengerTest, LongListsKeepOrderAndRemoveTheLastEqualListener) {
+  std::vector<Callback<>> identities;
+  for (int i = 0; i < 24; ++i) identities.push_back(Note(std::to_string(i)));
+  std::vector<int> model;
+  std::uint32_t seed = 7;
+  auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+  for (int step = 0; step < 3000; ++step) {
+    const int id = static_cast<int>((next() >> 8) % identities.size());
+    const bool add = model.size() < 8 || (next() >> 8) % 100 < (step < 1500 ? 60 : 35);
+    if (add) {
+      Messenger::AddListener("ev", identities[id]);
+      model.push_back(id);
+    } else if (!model.empty()) {
+      Messenger::RemoveListener("ev", identities[id]);
+      auto last = std::find(model.rbegin(), model.rend(), id);
+      if (last != model.rend()) model.erase(std::next(last).base());
+    }
+    if (step % 97 != 0 && step != 2999) continue;
+    calls.clear();
+    if (!model.empty()) Messenger::Broadcast("ev");
+    Calls expected;
+    for (int m : model) expected.push_back(std::to_string(m));
+    ASSERT_EQ(calls, expected) << "after step " << step;
+  }
+}
+
+TEST_F(MessengerTest, AnEventNamesItsEntryWhateverBecomesOfIt) {
+  const Messenger::Event ev("ev");
+  EXPECT_EQ(ev.name(), "ev");
+  EXPECT_NO_THROW(Messenger::Broadcast(ev));  // no entry yet
+  const auto one = NoteArg("one");
+  Messenger::AddListener(ev, one);
+  Messenger::Broadcast("ev", Value(1));
+  Messenger::Broadcast(ev, Value(2));
+  EXPECT_EQ(ErrorOf<Messenger::BroadcastException>([&] { Messenger::Broadcast(ev); }),
+            "Broadcasting message \"ev\" but listeners have a different signature than the broadcaster.");
+
+  Messenger::RemoveListener(ev, one);  // the last one: the entry goes
+  EXPECT_EQ(ErrorOf<Messenger::ListenerException>([&] { Messenger::RemoveListener(ev, one); }),
+            "Attempting to remove listener for type \"ev\" but Messenger doesn't know about this event type.");
+  // Many names come and go meanwhile; the event still names its own.
+  for (int i = 0; i < 500; ++i) {
+    const std::string name = "transient " + std::to_string(i);
+    Messenger::AddListener(name, Note(name));
+    Messenger::RemoveListener(name, Note(name));
+  }
+  Messenger::AddListener("ev", Note("by name"));
+  Messenger::Broadcast(ev);
+  Messenger::Cleanup();
+  Messenger::Broadcast(ev);
+  const Messenger::Event copy = ev;
+  Messenger::AddListener(copy, Note("by copy"));
+  Messenger::Broadcast("ev");
+  EXPECT_EQ(calls, (Calls{"one=1", "one=2", "by name", "by copy"}));
 }
 
 TEST_F(MessengerTest, PrintEventTableWritesOneLinePerEvent) {

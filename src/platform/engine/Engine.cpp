@@ -7,28 +7,23 @@
 #include "platform/engine/World.h"
 
 namespace platform {
-namespace {
-Engine* current = nullptr;
-}  // namespace
 
 Engine::Engine(std::shared_ptr<Clock> clock)
-    : clock_(std::move(clock)), world_(std::make_unique<World>()), previous_(current) {
+    : clock_(std::move(clock)), world_(std::make_unique<World>()), previous_(current_) {
   lastReal_ = clock_->Now();
   time_.realtimeSinceStartup = 0;
-  current = this;
+  current_ = this;
 }
 
 Engine::~Engine() {
   // Every object's OnDisable and OnDestroy run while this engine is current and
   // its world intact; an object a hook makes meanwhile goes in the next pass.
-  current = this;
+  current_ = this;
   for (int pass = 0; pass < 8 && !world_->objects().empty(); ++pass) world_->DestroyAll(/*keepKept=*/false);
   world_.reset();
   services_.clear();
-  current = previous_;
+  current_ = previous_;
 }
-
-Engine* Engine::Current() { return current; }
 
 int Engine::AddHook(FramePhase phase, std::function<void()> hook) {
   hooks_.push_back(Hook{nextHookId_, phase, std::move(hook)});
@@ -99,8 +94,8 @@ void Engine::BeginFrame() {
 }
 
 void Engine::Frame() {
-  Engine* outer = current;
-  current = this;
+  Engine* outer = current_;
+  current_ = this;
   BeginFrame();
 
   if (sceneLoadPending_) ApplySceneLoad();
@@ -129,7 +124,7 @@ void Engine::Frame() {
   time_.inFrame = false;  // an end-of-frame routine that waits again waits for the next frame
   world_->ResumeRoutines(time_, /*atEndOfFrame=*/true);
   RunHooks(FramePhase::EndOfFrame);
-  current = outer;
+  current_ = outer;
 }
 
 void Engine::Quit() {

@@ -42,7 +42,7 @@ class Engine {
   ~Engine();
 
   // The current engine, or null when there is none.
-  static Engine* Current();
+  static Engine* Current() { return current_; }
 
   void Frame();
   Clock& clock() const { return *clock_; }
@@ -83,6 +83,7 @@ class Engine {
  private:
   template <class T>
   static constexpr char ServiceKey = 0;
+  static inline Engine* current_ = nullptr;
 
   struct Hook {
     int id;
