@@ -105,6 +105,13 @@ class GameBehaviour : public Behaviour {
  private:
   friend class World;
   bool started_ = false;
+  // The world's bookkeeping: when it was attached (the order its lists keep),
+  // and its places in them, so joining and leaving one costs the same
+  // however many behaviours there are.
+  std::uint64_t attachOrder_ = 0;
+  std::uint32_t allSlot_ = UINT32_MAX;
+  std::uint32_t startSlot_ = UINT32_MAX;
+  std::uint32_t runSlots_[3] = {UINT32_MAX, UINT32_MAX, UINT32_MAX};
 };
 
 template <class T>

@@ -19,7 +19,7 @@ Engine::~Engine() {
   // Every object's OnDisable and OnDestroy run while this engine is current and
   // its world intact; an object a hook makes meanwhile goes in the next pass.
   current_ = this;
-  for (int pass = 0; pass < 8 && !world_->objects().empty(); ++pass) world_->DestroyAll(/*keepKept=*/false);
+  for (int pass = 0; pass < 8 && world_->ObjectCount() > 0; ++pass) world_->DestroyAll(/*keepKept=*/false);
   world_.reset();
   services_.clear();
   current_ = previous_;

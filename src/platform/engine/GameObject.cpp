@@ -16,18 +16,35 @@ World& RequireWorld() {
   return engine->world();
 }
 
-// Depth-first over the scene in creation order of the roots.
+// Every active object in creation order.
 template <class Visit>
 bool VisitActive(const std::vector<std::shared_ptr<GameObject>>& objects, Visit&& visit) {
   for (const auto& object : objects) {
-    if (object->IsAlive() && object->activeInHierarchy() && visit(object)) return true;
+    if (object && object->IsAlive() && object->activeInHierarchy() && visit(object)) return true;
   }
   return false;
 }
 
+// The active objects of one name in creation order, through the world's name index.
+template <class Visit>
+bool VisitActiveNamed(const World& world, std::string_view name, Visit&& visit) {
+  return world.VisitNamed(name, [&](GameObject& object) {
+    return object.IsAlive() && object.activeInHierarchy() &&
+           visit(std::static_pointer_cast<GameObject>(object.shared_from_this()));
+  });
+}
+
 }  // namespace
 
-GameObject::GameObject() { SetName("New Game Object"); }
+GameObject::GameObject() { Object::SetName("New Game Object"); }
+
+void GameObject::SetName(std::string name) {
+  if (world_ && IsAlive()) {
+    world_->Rename(*this, std::move(name));
+  } else {
+    Object::SetName(std::move(name));
+  }
+}
 
 namespace {
 
@@ -128,7 +145,7 @@ std::shared_ptr<Component> GameObject::GetComponent(std::string_view className) 
 }
 
 std::shared_ptr<GameObject> GameObject::Find(std::string_view name) {
-  const auto& objects = RequireWorld().objects();
+  const World& world = RequireWorld();
   std::shared_ptr<GameObject> found;
   if (name.find('/') != std::string_view::npos) {
     const bool fromRoot = name.front() == '/';
@@ -136,8 +153,8 @@ std::shared_ptr<GameObject> GameObject::Find(std::string_view name) {
     const std::size_t slash = name.find('/');
     const std::string_view first = name.substr(0, slash);
     const std::string_view rest = slash == std::string_view::npos ? std::string_view() : name.substr(slash + 1);
-    VisitActive(objects, [&](const std::shared_ptr<GameObject>& object) {
-      if (object->name() != first || (fromRoot && object->transform()->parent())) return false;
+    VisitActiveNamed(world, first, [&](const std::shared_ptr<GameObject>& object) {
+      if (fromRoot && object->transform()->parent()) return false;
       Transform* target = rest.empty() ? object->transform() : object->transform()->Find(rest);
       if (!target || !target->gameObject()->activeInHierarchy()) return false;
       found = target->gameObjectShared();
@@ -145,8 +162,7 @@ std::shared_ptr<GameObject> GameObject::Find(std::string_view name) {
     });
     return found;
   }
-  VisitActive(objects, [&](const std::shared_ptr<GameObject>& object) {
-    if (object->name() != name) return false;
+  VisitActiveNamed(world, name, [&](const std::shared_ptr<GameObject>& object) {
     found = object;
     return true;
   });

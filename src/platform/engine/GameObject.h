@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -9,6 +10,8 @@
 #include "platform/engine/Transform.h"
 
 namespace platform {
+
+class World;
 
 // A named, tagged object in the scene with a transform and components.
 class GameObject final : public Object {
@@ -83,11 +86,20 @@ class GameObject final : public Object {
   static std::vector<std::shared_ptr<GameObject>> FindGameObjectsWithTag(std::string_view tag);
 
   GameObject();
+  // A scene object's new name is known to Find at once.
+  void SetName(std::string name) override;
 
  private:
   friend class World;
   friend class Object;
   void Attach(const std::shared_ptr<Component>& component, const ComponentType& type);
+
+  // The world's bookkeeping: the world it is in, when it was made there (the
+  // order Find keeps), and its places in the world's lists.
+  World* world_ = nullptr;
+  std::uint64_t worldOrder_ = 0;
+  std::uint32_t worldSlot_ = UINT32_MAX;
+  std::uint32_t nameSlot_ = UINT32_MAX;
 
   std::string tag_ = "Untagged";
   int layer_ = 0;

@@ -1,6 +1,12 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/engine/Component.h"
@@ -14,6 +20,13 @@ struct TimeState;
 // The scene graph's bookkeeping: who is alive, who gets which hook, which
 // routines wait for what, and what is to be destroyed. Owned by the Engine;
 // only the engine's own files use it.
+//
+// Every list keeps the order things were made or attached in, and every
+// member knows its place in each list it is on, so joining or leaving a list
+// costs the same however large the world is: a leaver leaves a hole, and
+// holes are squeezed out once they are many (or, for the per-frame lists,
+// before the next pass). Destroying one object costs its own work, not the
+// world's size.
 class World {
  public:
   World() = default;
@@ -26,6 +39,7 @@ class World {
   void SetActive(GameObject& object, bool active);
   void SetEnabled(Behaviour& behaviour, bool enabled);
   void Reparented(GameObject& object);  // recompute active state after a parent change
+  void Rename(GameObject& object, std::string name);
 
   void RequestDestroy(Object& object);
   void DestroyNow(Object& object);
@@ -48,32 +62,80 @@ class World {
   void ResumeRoutines(const TimeState& time, bool atEndOfFrame);
   std::size_t RoutineCount() const { return tasks_.size(); }
 
+  // Every object in the scene in creation order; null where one was destroyed.
   const std::vector<std::shared_ptr<GameObject>>& objects() const { return objects_; }
-  std::size_t BehaviourCount() const { return behaviours_.size(); }
+  std::size_t ObjectCount() const { return objects_.size() - objectHoles_; }
+  std::size_t BehaviourCount() const { return behaviours_.size() - behaviourHoles_; }
+  // The objects of that name alive in the scene, in creation order.
+  template <class Visit>
+  bool VisitNamed(std::string_view name, Visit&& visit) const {
+    auto it = byName_.find(name);
+    if (it == byName_.end()) return false;
+    for (GameObject* object : it->second.objects) {
+      if (object && visit(*object)) return true;
+    }
+    return false;
+  }
 
  private:
+  // The behaviours one per-frame hook runs: exactly those live, started and
+  // overriding it, in attachment order. Who joins during a pass waits in
+  // `joining`; who leaves leaves a hole. Both are settled before the next
+  // pass, so a pass reads nothing but the behaviours it calls.
+  struct RunList {
+    std::vector<GameBehaviour*> running;
+    std::vector<GameBehaviour*> joining;
+    std::size_t holes = 0;
+    int passes = 0;  // passes under way
+  };
+  // The objects of one name, in creation order, with holes.
+  struct NameBucket {
+    std::vector<GameObject*> objects;
+    std::size_t live = 0;
+  };
+  struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+  };
+
   void Activate(GameObject& object);
   void Deactivate(GameObject& object);
   void Enliven(Behaviour& behaviour);
   void Deaden(Behaviour& behaviour);
   void Awaken(Component& component);
-  void Unlink(GameObject& object);
   void DestroyComponent(Component& component);
   void DestroyObject(GameObject& object);
+  void Forget(GameObject& object);
+  void Forget(GameBehaviour& behaviour);
   void ResumeTask(RoutineTask& task);
   void Compact();
 
+  // Puts a behaviour on, or takes it off, the lists its state calls for.
+  void Refresh(GameBehaviour& behaviour);
+  static void Join(RunList& list, GameBehaviour& behaviour, std::uint32_t& slot);
+  static void Leave(RunList& list, std::uint32_t& slot);
+  static void Settle(RunList& list, int hook);
+  template <class Hook>
+  void RunPass(RunList& list, int hook, const char* name, Hook call);
+  void WaitForStart(GameBehaviour& behaviour);
+  void StopWaitingForStart(GameBehaviour& behaviour);
+
+  void Index(GameObject& object);
+  void Unindex(GameObject& object);
+
   std::vector<std::shared_ptr<GameObject>> objects_;  // every object in the scene, in creation order
-  std::vector<GameBehaviour*> behaviours_;             // every behaviour (quit and pause hooks)
-  std::vector<GameBehaviour*> pendingStart_;
-  std::vector<GameBehaviour*> updates_;
-  std::vector<GameBehaviour*> lateUpdates_;
-  std::vector<GameBehaviour*> fixedUpdates_;
+  std::size_t objectHoles_ = 0;
+  std::vector<GameBehaviour*> behaviours_;  // every behaviour (quit and pause hooks), in attachment order
+  std::size_t behaviourHoles_ = 0;
+  std::vector<GameBehaviour*> pendingStart_;  // live and not yet started; null where one left
+  RunList runLists_[3];                       // by hook: Update, LateUpdate, FixedUpdate
+  std::unordered_map<std::string, NameBucket, NameHash, std::equal_to<>> byName_;
   std::vector<std::shared_ptr<Object>> destroyQueue_;
   std::vector<std::unique_ptr<RoutineTask>> tasks_;
-  std::vector<std::shared_ptr<Object>> graveyard_;  // destroyed, kept until no list points at them
+  std::vector<std::shared_ptr<Object>> graveyard_;  // destroyed this frame, kept until Compact
+  std::uint64_t nextOrder_ = 1;
   int nextRoutineId_ = 1;
-  bool dirty_ = false;  // destroyed entries wait in the lists until Compact
+  bool tasksEnded_ = false;  // ended routines wait in tasks_ until Compact
 };
 
 }  // namespace platform

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -169,6 +173,157 @@ TEST_F(EngineTest, FindByNamePathAndTag) {
   EXPECT_EQ(GameObject::FindWithTag("MainUI"), child);
   EXPECT_EQ(GameObject::FindGameObjectsWithTag("MainUI").size(), 1u);
   EXPECT_EQ(root->transform()->Find("child"), child->transform());
+}
+
+// Does to its targets, in its own Update, what the test asks.
+class Meddler : public platform::GameBehaviour {
+  PLATFORM_CLASS("Tests.Meddler")
+ public:
+  void Update() override {
+    Note("meddler.Update");
+    if (action) action();
+    action = nullptr;
+  }
+  std::function<void()> action;
+};
+
+TEST_F(EngineTest, ChangesDuringAnUpdatePassTakeEffectAfterIt) {
+  auto meddler = GameObject::Create("meddler")->AddComponent<Meddler>();
+  auto disabled = GameObject::Create("disabled")->AddComponent<Recorder>();
+  auto destroyed = GameObject::Create("destroyed")->AddComponent<Recorder>();
+  auto hidden = GameObject::Create("hidden")->AddComponent<Recorder>();
+  auto reenabled = GameObject::Create("reenabled")->AddComponent<Recorder>();
+  auto last = GameObject::Create("last")->AddComponent<Recorder>();
+  driver.step();  // everyone's Start
+  reenabled->SetEnabled(false);
+  meddler->action = [&] {
+    disabled->SetEnabled(false);
+    Object::DestroyImmediate(destroyed.get());
+    hidden->gameObject()->SetActive(false);
+    reenabled->SetEnabled(true);  // started before: it runs again from the next pass
+  };
+  notes.clear();
+  driver.step();
+  EXPECT_EQ(notes, (Notes{"meddler.Update", "disabled.OnDisable", "destroyed.OnDisable", "destroyed.OnDestroy",
+                          "hidden.OnDisable", "reenabled.OnEnable", "last.Update", "reenabled.LateUpdate",
+                          "last.LateUpdate"}));
+
+  // Back on, everyone runs in the order they were attached.
+  disabled->SetEnabled(true);
+  hidden->gameObject()->SetActive(true);
+  notes.clear();
+  driver.step();
+  EXPECT_EQ(notes, (Notes{"meddler.Update", "disabled.Update",
+                          "hidden.Update", "reenabled.Update", "last.Update", "disabled.LateUpdate",
+                          "hidden.LateUpdate", "reenabled.LateUpdate", "last.LateUpdate"}));
+}
+
+TEST_F(EngineTest, ManyBehavioursComingAndGoingKeepTheirOrder) {
+  std::vector<std::shared_ptr<Recorder>> all;
+  for (int i = 0; i < 300; ++i) {
+    all.push_back(GameObject::Create("r" + std::to_string(i))->AddComponent<Recorder>());
+  }
+  driver.step();
+  // Every third off, every fifth destroyed, some switched back on: leaving
+  // holes, joining and squeezing in one frame.
+  for (int i = 0; i < 300; ++i) {
+    if (i % 3 == 0) all[i]->SetEnabled(false);
+    if (i % 5 == 0) Object::Destroy(all[i]->gameObject());
+    if (i % 6 == 0) all[i]->SetEnabled(true);
+  }
+  driver.step();
+  notes.clear();
+  driver.step();
+  Notes expected;
+  for (int i = 0; i < 300; ++i) {
+    if ((i % 3 != 0 || i % 6 == 0) && i % 5 != 0) expected.push_back("r" + std::to_string(i) + ".Update");
+  }
+  Notes updates;
+  std::copy_if(notes.begin(), notes.end(), std::back_inserter(updates),
+               [](const std::string& n) { return n.ends_with(".Update"); });
+  EXPECT_EQ(updates, expected);
+}
+
+TEST_F(EngineTest, FindKeepsCreationOrderThroughRenamesAndDestruction) {
+  auto first = GameObject::Create("twin");
+  auto second = GameObject::Create("twin");
+  auto older = GameObject::Create("older");
+  EXPECT_EQ(GameObject::Find("twin"), first);
+  first->SetActive(false);
+  EXPECT_EQ(GameObject::Find("twin"), second);
+  first->SetActive(true);
+
+  // Renamed into a name held by newer objects, the older one is found first.
+  older->SetName("newer");
+  auto newer = GameObject::Create("newer");
+  EXPECT_EQ(GameObject::Find("older"), nullptr);
+  EXPECT_EQ(GameObject::Find("newer"), older);
+  first->SetName("newer");
+  EXPECT_EQ(GameObject::Find("newer"), first);
+  EXPECT_EQ(GameObject::Find("twin"), second);
+
+  Object::DestroyImmediate(first.get());
+  EXPECT_EQ(GameObject::Find("newer"), older);
+  Object::Destroy(older.get());
+  driver.step();
+  EXPECT_EQ(GameObject::Find("newer"), newer);
+  first->SetName("twin");  // a destroyed object's name is no longer the scene's business
+  EXPECT_EQ(GameObject::Find("twin"), second);
+
+  // The path form starts from the index too.
+  auto child = second->CreateChild("inner");
+  EXPECT_EQ(GameObject::Find("twin/inner"), child);
+  EXPECT_EQ(GameObject::Find("/twin/inner"), child);
+  auto tree = GameObject::CreateTemplate("twin");
+  EXPECT_EQ(GameObject::Find("twin"), second) << "templates are not in the scene";
+  GameObject::ReleaseTemplate(*tree);
+}
+
+TEST_F(EngineTest, AWorldThinnedOutStillFindsWhatIsLeft) {
+  std::vector<std::shared_ptr<GameObject>> objects;
+  for (int i = 0; i < 400; ++i) {
+    objects.push_back(GameObject::Create(i % 2 ? "odd" : "even"));
+    objects.back()->SetTag(i % 4 ? "Untagged" : "Fourth");
+  }
+  for (int round = 0; round < 3; ++round) {
+    for (int i = round; i < 400; i += 3) Object::Destroy(objects[i].get());
+    driver.step();
+  }
+  EXPECT_EQ(GameObject::Find("odd"), nullptr);
+  EXPECT_EQ(GameObject::FindGameObjectsWithTag("Fourth").size(), 0u);
+  auto parent = GameObject::Create("parent");
+  for (int i = 0; i < 1000; ++i) parent->CreateChild("child " + std::to_string(i));
+  EXPECT_EQ(GameObject::Find("child 999"), parent->transform()->GetChild(999)->gameObjectShared());
+  Object::Destroy(parent.get());
+  driver.step();
+  EXPECT_EQ(GameObject::Find("child 999"), nullptr);
+  EXPECT_EQ(GameObject::Find("parent"), nullptr);
+  auto survivor = GameObject::Create("odd");
+  EXPECT_EQ(GameObject::Find("odd"), survivor);
+  EXPECT_EQ(GameObject::FindWithTag("Untagged"), survivor);
+}
+
+// Moves its object under another parent when it is destroyed.
+class Mover : public platform::GameBehaviour {
+  PLATFORM_CLASS("Tests.Mover")
+ public:
+  void OnDestroy() override {
+    if (to) gameObject()->transform()->SetParent(to, false);
+  }
+  platform::Transform* to = nullptr;
+};
+
+TEST_F(EngineTest, DestroyingAParentTakesAChildOutOfItsNewParent) {
+  auto parent = GameObject::Create("parent");
+  auto stays = GameObject::Create("stays");
+  auto child = parent->CreateChild("child");
+  auto sibling = parent->CreateChild("sibling");
+  child->AddComponent<Mover>()->to = stays->transform();
+  Object::DestroyImmediate(parent.get());
+  EXPECT_FALSE(child->IsAlive());
+  EXPECT_FALSE(sibling->IsAlive());
+  EXPECT_EQ(stays->transform()->childCount(), 0) << "no dead child left under the survivor";
+  EXPECT_EQ(parent->transform()->childCount(), 0);
 }
 
 TEST_F(EngineTest, SceneLoadTakesEffectNextFrameAndKeptObjectsSurvive) {
