@@ -1,6 +1,8 @@
 // The two crossings every frame pays for: the host calling a script function
-// by name, and a script calling a host static method. Each is set beside its
-// floor, the same work done straight on Lua's C API.
+// (through a held handle or by name; the Value forms that return every result,
+// and the typed forms that read one), and a script calling a host static
+// method. Each is set beside its floor, the same work done straight on Lua's
+// C API.
 
 #include <lua.hpp>
 
@@ -86,6 +88,27 @@ void BM_HostCallByHandle(benchmark::State& s) {
 }
 BENCHMARK(BM_HostCallByHandle);
 
+// The typed calls: arguments pushed as they are, one result read as an
+// integer, no LuaResult unless the call fails.
+void BM_HostRunByHandle(benchmark::State& s) {
+  platform::LuaState& state = Shared().state;
+  auto add = std::dynamic_pointer_cast<platform::LuaFunction>(state.GetGlobal("Add").AsCallable());
+  for (auto _ : s) {
+    auto sum = add->Run<std::int64_t>(std::int64_t{1}, std::int64_t{2});
+    benchmark::DoNotOptimize(sum.value);
+  }
+}
+BENCHMARK(BM_HostRunByHandle);
+
+void BM_HostRunByName(benchmark::State& s) {
+  platform::LuaState& state = Shared().state;
+  for (auto _ : s) {
+    auto sum = state.Run<std::int64_t>("Add", std::int64_t{1}, std::int64_t{2});
+    benchmark::DoNotOptimize(sum.value);
+  }
+}
+BENCHMARK(BM_HostRunByName);
+
 void BM_RawPcallByRef(benchmark::State& s) {
   lua_State* L = Shared().state.handle();
   lua_getglobal(L, "Add");
@@ -115,5 +138,7 @@ int main(int argc, char** argv) {
   return bench::RunWithRatios(argc, argv,
                               {{"BM_HostCallByName", "BM_RawPcallByRef"},
                                {"BM_HostCallByHandle", "BM_RawPcallByRef"},
+                               {"BM_HostRunByName", "BM_RawPcallByRef"},
+                               {"BM_HostRunByHandle", "BM_RawPcallByRef"},
                                {"BM_ScriptCallsHostStatic", "BM_ScriptCallsBareCFunction"}});
 }

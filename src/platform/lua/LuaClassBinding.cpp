@@ -85,56 +85,69 @@ Value Invoke(const std::string& name, const Overload& overload, std::span<const 
   }
 }
 
-// Up to eight arguments built in place, for the one-overload path.
-class InlineArgs {
+// The typed entry's view of the call's arguments: the stack from `first` on.
+class StackArgs final : public CallArgs {
  public:
-  static constexpr std::size_t kCapacity = 8;
-  InlineArgs() = default;
-  ~InlineArgs() { std::destroy_n(data(), size_); }
-  InlineArgs(const InlineArgs&) = delete;
-  InlineArgs& operator=(const InlineArgs&) = delete;
+  StackArgs(lua_State* L, int first, std::size_t count) : L_(L), first_(first), count_(count) {}
 
-  template <class... A>
-  void Emplace(A&&... a) {
-    new (data() + size_) Value(std::forward<A>(a)...);
-    ++size_;
+  std::size_t Count() const override { return count_; }
+  bool Integer(std::size_t i, std::int64_t& out) override {
+    if (lua_type(L_, Index(i)) != LUA_TNUMBER) return false;
+    int exact = 0;
+    out = lua_tointegerx(L_, Index(i), &exact);  // integers and whole floats
+    return exact != 0;
   }
-  std::span<const Value> span() const { return {data(), size_}; }
+  bool Number(std::size_t i, double& out) override {
+    if (lua_type(L_, Index(i)) != LUA_TNUMBER) return false;
+    out = static_cast<double>(lua_tonumber(L_, Index(i)));
+    return true;
+  }
+  bool Bool(std::size_t i, bool& out) override {
+    if (lua_type(L_, Index(i)) != LUA_TBOOLEAN) return false;
+    out = lua_toboolean(L_, Index(i)) != 0;
+    return true;
+  }
+  bool Text(std::size_t i, std::string_view& out) override {
+    if (lua_type(L_, Index(i)) != LUA_TSTRING) return false;
+    std::size_t length = 0;
+    const char* text = lua_tolstring(L_, Index(i), &length);
+    out = std::string_view(text, length);
+    return true;
+  }
+  bool Read(std::size_t i, const ParamSpec& param, Value& out) override {
+    const int index = Index(i);
+    if (MatchScore(param, LuaArgShape(L_, index)) < 0) return false;
+    out = LuaToArgument(L_, index, param);
+    return true;
+  }
 
  private:
-  Value* data() { return std::launder(reinterpret_cast<Value*>(storage_)); }
-  const Value* data() const { return std::launder(reinterpret_cast<const Value*>(storage_)); }
-  alignas(Value) std::byte storage_[kCapacity * sizeof(Value)];
-  std::size_t size_ = 0;
+  int Index(std::size_t i) const { return first_ + static_cast<int>(i); }
+  lua_State* L_;
+  int first_;
+  std::size_t count_;
 };
 
-// Reads the argument at index for the parameter straight into args; false
-// when it does not fit (exactly when MatchScore would rule it out).
-bool ReadArgument(lua_State* L, int index, const ParamSpec& param, InlineArgs& args) {
-  const int type = lua_type(L, index);
-  switch (param.kind) {
-    case ParamKind::Integer: {
-      if (type != LUA_TNUMBER) return false;
-      int exact = 0;
-      const lua_Integer integer = lua_tointegerx(L, index, &exact);  // integers and whole floats
-      if (!exact) return false;
-      args.Emplace(static_cast<long long>(integer));
-      return true;
-    }
-    case ParamKind::Number:
-      if (type != LUA_TNUMBER) return false;
-      args.Emplace(static_cast<double>(lua_tonumber(L, index)));
-      return true;
-    case ParamKind::Bool:
-      if (type != LUA_TBOOLEAN) return false;
-      args.Emplace(lua_toboolean(L, index) != 0);
-      return true;
-    case ParamKind::Any: args.Emplace(LuaToValue(L, index)); return true;
-    default:
-      if (MatchScore(param, LuaArgShape(L, index)) < 0) return false;
-      args.Emplace(LuaToArgument(L, index, param));
-      return true;
-  }
+// Where the typed entry's result goes: pushed onto the stack.
+class StackResult final : public CallResult {
+ public:
+  explicit StackResult(lua_State* L) : L_(L) {}
+  void Bool(bool value) override { lua_pushboolean(L_, value); }
+  void Integer(std::int64_t value) override { lua_pushinteger(L_, value); }
+  void Number(double value) override { lua_pushnumber(L_, value); }
+  void Text(std::string_view value) override { lua_pushlstring(L_, value.data(), value.size()); }
+  void Put(const Value& value) override { LuaPush(L_, value); }
+
+ private:
+  lua_State* L_;
+};
+
+// Calls an overload through its typed entry; false when an argument does not fit.
+bool CallTyped(lua_State* L, const std::string& name, const Overload& overload, int first, std::size_t count,
+               const std::shared_ptr<HostObject>* receiver) {
+  StackArgs args(L, first, count);
+  StackResult result(L);
+  return overload.typed(name, receiver, args, result);
 }
 
 int PushResult(lua_State* L, const Overload& overload, const Value& result) {
@@ -144,27 +157,19 @@ int PushResult(lua_State* L, const Overload& overload, const Value& result) {
 }
 
 // Chooses the overload for the arguments from `first` on, converts them for
-// it and calls it; the result is pushed unless the overload has none. The
-// one-overload case, most members, reads each argument once.
-int CallOverloads(lua_State* L, const std::string& name, std::span<const Overload> overloads, int first,
-                  const std::shared_ptr<HostObject>* receiver) {
+// it and calls it; the result is pushed unless the overload has none.
+[[gnu::noinline]] int CallChosenOverload(lua_State* L, const std::string& name, std::span<const Overload> overloads,
+                                         int first, const std::shared_ptr<HostObject>* receiver) {
   const std::size_t count = ArgumentCount(L, first);
   const std::size_t total = count + (receiver ? 1 : 0);
-  if (overloads.size() == 1 && !overloads.front().variadic && total <= InlineArgs::kCapacity) {
-    const Overload& only = overloads.front();
-    if (only.params.size() != count) ThrowNoOverload(L, name, overloads, first);
-    InlineArgs args;
-    if (receiver) args.Emplace(*receiver);
-    for (std::size_t i = 0; i < count; ++i) {
-      if (!ReadArgument(L, first + static_cast<int>(i), only.params[i], args)) ThrowNoOverload(L, name, overloads, first);
-    }
-    return PushResult(L, only, Invoke(name, only, args.span()));
-  }
-
   SmallVector<ArgShape, 8> shapes(count);
   for (std::size_t i = 0; i < count; ++i) shapes.Emplace(LuaArgShape(L, first + static_cast<int>(i)));
   const Overload* chosen = ChooseOverload(overloads, shapes.span());
   if (!chosen) throw ScriptError(NoOverloadMessage(name, overloads, shapes.span()));
+  if (chosen->typed) {
+    if (!CallTyped(L, name, *chosen, first, count, receiver)) throw ScriptError(NoOverloadMessage(name, overloads, shapes.span()));
+    return chosen->returnsValue ? 1 : 0;
+  }
   SmallVector<Value, 8> args(total);
   if (receiver) args.Emplace(*receiver);
   for (std::size_t i = 0; i < count; ++i) {
@@ -172,6 +177,19 @@ int CallOverloads(lua_State* L, const std::string& name, std::span<const Overloa
     args.Emplace(chosen->variadic ? LuaToValue(L, index) : LuaToArgument(L, index, chosen->params[i]));
   }
   return PushResult(L, *chosen, Invoke(name, *chosen, args.span()));
+}
+
+// The usual member, one typed overload, goes straight to it; anything else
+// chooses first.
+inline int CallOverloads(lua_State* L, const std::string& name, std::span<const Overload> overloads, int first,
+                         const std::shared_ptr<HostObject>* receiver) {
+  if (overloads.size() != 1 || !overloads.front().typed) return CallChosenOverload(L, name, overloads, first, receiver);
+  const Overload& only = overloads.front();
+  const std::size_t count = ArgumentCount(L, first);
+  if (only.params.size() != count || !CallTyped(L, name, only, first, count, receiver)) {
+    ThrowNoOverload(L, name, overloads, first);
+  }
+  return only.returnsValue ? 1 : 0;
 }
 
 void SetProperty(lua_State* L, const PropertyInfo& property, const Value& self, int valueIndex) {

@@ -64,18 +64,27 @@ class LuaCore : public std::enable_shared_from_this<LuaCore> {
   lua_State* main() const { return L_; }
   bool open() const { return open_.load(std::memory_order_acquire); }
   bool OnOwnerThread() const { return std::this_thread::get_id() == owner_; }
+  // The state is open, this is its thread and no released slot waits: the
+  // one check a call makes before going in (else Refusal says why not).
+  bool Ready() const {
+    return open_.load(std::memory_order_acquire) && !hasReleased_.load(std::memory_order_acquire) && OnOwnerThread();
+  }
   // Closes the state; asked for while the host is inside a call into it (a
   // host function the scripts called closing their own state), it closes
   // when that outermost call returns.
   void Close();
 
+  // A call from the host into the state begins and ends (see CallScope).
+  void EnterCall() { ++callDepth_; }
+  void LeaveCall() {
+    if (--callDepth_ == 0 && closeRequested_) Close();
+  }
+
   // Marks a call from the host into the state for as long as it lives.
   class CallScope {
    public:
-    explicit CallScope(LuaCore& core) : core_(core) { ++core_.callDepth_; }
-    ~CallScope() {
-      if (--core_.callDepth_ == 0 && core_.closeRequested_) core_.Close();
-    }
+    explicit CallScope(LuaCore& core) : core_(core) { core_.EnterCall(); }
+    ~CallScope() { core_.LeaveCall(); }
     CallScope(const CallScope&) = delete;
     CallScope& operator=(const CallScope&) = delete;
 
@@ -96,6 +105,19 @@ class LuaCore : public std::enable_shared_from_this<LuaCore> {
   // and the content decides a hit, so a reused buffer is never misread.
   void PushName(lua_State* L, std::string_view name);
 
+  // A dotted path from the globals ("game.Update"), split once: its parts
+  // as interned names in registry slots.
+  struct Path {
+    struct Part {
+      std::string name;
+      int ref = LUA_NOREF;
+    };
+    std::string text;
+    std::vector<Part> parts;
+  };
+  // The path's entry, made on first use; found by the text's address first.
+  const Path& PathOf(std::string_view path);
+
   const ClassRegistry& registry;
   LuaNameMap<LuaBoundClass> classes;
   LuaNameMap<int> metatableByName;  // object class name -> instance metatable slot
@@ -114,6 +136,13 @@ class LuaCore : public std::enable_shared_from_this<LuaCore> {
     int ref = LUA_NOREF;  // registry slot of the interned string
   };
   std::array<NameSlot, 32> names_;
+  struct RecentPath {
+    const char* data = nullptr;
+    std::size_t size = 0;
+    const Path* path = nullptr;
+  };
+  std::array<RecentPath, 32> recentPaths_{};
+  LuaNameMap<std::unique_ptr<Path>> paths_;
 
   lua_State* L_ = nullptr;
   std::atomic<bool> open_{false};

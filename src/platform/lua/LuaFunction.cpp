@@ -53,33 +53,43 @@ bool LuaFunction::Push(lua_State* L) const {
 }
 
 LuaResult LuaFunction::Call(std::span<const Value> args) const {
-  if (const char* refusal = core_->Refusal()) return LuaResult::Failure(refusal);
-  LuaCore::CallScope scope(*core_);
-  lua_State* L = core_->main();
-  const int base = lua_gettop(L);
+  const int count = static_cast<int>(args.size());
+  LuaCallFrame frame(*core_, count);
+  if (!frame.state()) return std::move(*frame.TakeFailure());
+  frame.PushFunction(ref_);
   try {
-    if (!lua_checkstack(L, static_cast<int>(args.size()) + 2)) throw ScriptError("Lua stack overflow");
-    lua_pushcfunction(L, &LuaTracebackHandler);
-    lua_rawgeti(L, LUA_REGISTRYINDEX, ref_);
-    for (const Value& arg : args) LuaPush(L, arg);
-    return LuaProtectedCall(L, base, base + 1, static_cast<int>(args.size()));
+    for (const Value& arg : args) LuaPush(frame.state(), arg);
   } catch (const std::exception& e) {
-    lua_settop(L, base);
     return LuaResult::Failure(std::string("cannot call the script function: ") + e.what());
   }
+  return frame.CallAll(count);
 }
 
+// One result, so the usual call builds no LuaResult unless it fails.
 Value LuaFunction::Invoke(std::span<const Value> args) {
   if (!core_->open()) {
     if (!reportedInert_.exchange(true)) Log::Warning("Lua: a script function was called after its state closed");
     return {};
   }
-  LuaResult result = Call(args);
-  if (!result.ok) {
-    Log::Error(result.Describe());
-    return {};
+  const int count = static_cast<int>(args.size());
+  LuaCallFrame frame(*core_, count);
+  if (frame.state()) {
+    frame.PushFunction(ref_);
+    try {
+      for (const Value& arg : args) LuaPush(frame.state(), arg);
+    } catch (const std::exception& e) {
+      frame.Fail(std::string("cannot call the script function: ") + e.what());
+    }
+    if (frame.state() && frame.Call(count)) {
+      try {
+        return LuaToValue(frame.state(), -1, LuaTables::Reference);
+      } catch (const std::exception& e) {
+        frame.Fail(std::string("cannot read the script function's result: ") + e.what());
+      }
+    }
   }
-  return result.first;
+  Log::Error(frame.TakeFailure()->Describe());
+  return {};
 }
 
 bool LuaFunction::Equals(const Callable& other) const {

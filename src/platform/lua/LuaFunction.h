@@ -6,6 +6,7 @@
 #include <span>
 #include <string_view>
 
+#include "platform/lua/LuaCall.h"
 #include "platform/lua/LuaResult.h"
 #include "platform/runtime/Delegate.h"
 #include "platform/runtime/Value.h"
@@ -42,6 +43,15 @@ class LuaFunction final : public Callable {
   Value Invoke(std::span<const Value> args) override;
   // Every result, or the error; nothing is logged.
   LuaResult Call(std::span<const Value> args) const;
+  // The typed call for per-frame callers: the arguments pushed as they are
+  // (numbers, flags and texts as themselves; anything else as its Value),
+  // the first result read as R (void for none), a failure record made only
+  // on failure; nothing is logged.
+  //   auto sum = add->Run<std::int64_t>(1, 2);  // sum.ok, sum.value, sum.failure
+  template <class R = void, class... A>
+  LuaReturn<R> Run(const A&... args) const {
+    return LuaRun<R>(*core_, [this](LuaCallFrame& frame) { return frame.PushFunction(ref_); }, args...);
+  }
   bool Equals(const Callable& other) const override;
 
   // The script function's identity, unique in the process.

@@ -156,24 +156,9 @@ LuaResult LuaState::DoString(std::string_view code, std::string_view chunkName) 
 }
 
 LuaResult LuaState::DoBuffer(std::span<const std::uint8_t> bytes, std::string_view chunkName) {
-  if (const char* refusal = core_->Refusal()) return LuaResult::Failure(refusal);
-  LuaCore::CallScope scope(*core_);
-  lua_State* L = core_->main();
-  const int base = lua_gettop(L);
-  try {
-    if (!lua_checkstack(L, 2)) throw ScriptError("Lua stack overflow");
-    lua_pushcfunction(L, &LuaTracebackHandler);
-    const std::string name(chunkName);
-    if (luaL_loadbufferx(L, reinterpret_cast<const char*>(bytes.data()), bytes.size(), name.c_str(), "t") != LUA_OK) {
-      LuaResult failed = LuaResult::Failure(ErrorText(L, -1));
-      lua_settop(L, base);
-      return failed;
-    }
-    return LuaProtectedCall(L, base, base + 1, 0);
-  } catch (const std::exception& e) {
-    lua_settop(L, base);
-    return LuaResult::Failure(e.what());
-  }
+  LuaCallFrame frame(*core_, 0);
+  if (!frame.state() || !frame.PushChunk(bytes, chunkName)) return std::move(*frame.TakeFailure());
+  return frame.CallAll(0);
 }
 
 LuaResult LuaState::DoFile(std::string_view name) {
@@ -193,25 +178,15 @@ LuaResult LuaState::DoFile(std::string_view name) {
 }
 
 LuaResult LuaState::Call(std::string_view path, std::span<const Value> args) {
-  if (const char* refusal = core_->Refusal()) return LuaResult::Failure(refusal);
-  LuaCore::CallScope scope(*core_);
-  lua_State* L = core_->main();
-  const int base = lua_gettop(L);
+  const int count = static_cast<int>(args.size());
+  LuaCallFrame frame(*core_, count);
+  if (!frame.state() || !frame.PushPath(path)) return std::move(*frame.TakeFailure());
   try {
-    if (!lua_checkstack(L, static_cast<int>(args.size()) + 4)) throw ScriptError("Lua stack overflow");
-    lua_pushcfunction(L, &LuaTracebackHandler);
-    std::string error;
-    const int type = PushPath(L, path, error);
-    if (type <= LUA_TNIL) {
-      lua_settop(L, base);
-      return LuaResult::Failure(type < 0 ? error : "no function '" + std::string(path) + "'");
-    }
-    for (const Value& arg : args) LuaPush(L, arg);
-    return LuaProtectedCall(L, base, base + 1, static_cast<int>(args.size()));
+    for (const Value& arg : args) LuaPush(frame.state(), arg);
   } catch (const std::exception& e) {
-    lua_settop(L, base);
     return LuaResult::Failure(e.what());
   }
+  return frame.CallAll(count);
 }
 
 Value LuaState::GetGlobal(std::string_view path) {

@@ -6,6 +6,7 @@
 #include <span>
 #include <string_view>
 
+#include "platform/lua/LuaCall.h"
 #include "platform/lua/LuaLoader.h"
 #include "platform/lua/LuaResult.h"
 #include "platform/runtime/ClassRegistry.h"
@@ -55,6 +56,13 @@ class LuaState {
   LuaResult Call(std::string_view path, std::span<const Value> args = {});
   LuaResult Call(std::string_view path, std::initializer_list<Value> args) {
     return Call(path, std::span<const Value>(args.begin(), args.size()));
+  }
+  // The typed call by path (see LuaFunction::Run): the path is split once
+  // and its parts kept interned, so a call every frame looks up no more
+  // than the tables on the way.
+  template <class R = void, class... A>
+  LuaReturn<R> Run(std::string_view path, const A&... args) {
+    return LuaRun<R>(*core_, [path](LuaCallFrame& frame) { return frame.PushPath(path); }, args...);
   }
 
   // Reads and writes a value by dotted path ("package.path"). Reads hold

@@ -28,15 +28,21 @@
 // lists, dictionaries, Values, host objects (shared_ptr, pointer or
 // reference) and callables. The script binding, the template reader and
 // message dispatch all read the registry; members are type-erased callables
-// over platform::Value, so none of them needs the C++ types.
+// over platform::Value, so none of them needs the C++ types. Beside the Value
+// entry, each overload gets a typed entry (TypedCall.h) that a front-end
+// calls with the arguments where they are, for the calls made every frame.
 
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -119,6 +125,182 @@ Value CallConverted(F& f, std::span<const Value> args, TypeList<A...>, std::inde
   }
 }
 
+// ---- The typed entry ----------------------------------------------------------
+//
+// Each parameter is read into a slot of its own type: numbers, flags and
+// texts straight from the front-end, every other type through a Value read
+// as the Value entry reads it (so both entries convert alike). All arguments
+// are read, and checked to fit, before anything is called.
+
+template <class T>
+struct ArgSlot {
+  Value value;
+  bool Read(CallArgs& args, std::size_t i) { return args.Read(i, ValueConvert<T>::Spec(), value); }
+  decltype(auto) Get() { return ValueConvert<T>::From(value); }
+};
+
+template <class T>
+  requires(std::is_integral_v<T> && !std::is_same_v<T, bool>)
+struct ArgSlot<T> {
+  std::int64_t value = 0;
+  bool Read(CallArgs& args, std::size_t i) { return args.Integer(i, value); }
+  T Get() const {
+    if (!std::in_range<T>(value)) ThrowOutOfRange();
+    return static_cast<T>(value);
+  }
+};
+
+template <class T>
+  requires std::is_enum_v<T>
+struct ArgSlot<T> {
+  std::int64_t value = 0;
+  bool Read(CallArgs& args, std::size_t i) { return args.Integer(i, value); }
+  T Get() const { return static_cast<T>(value); }
+};
+
+template <std::floating_point T>
+struct ArgSlot<T> {
+  double value = 0;
+  bool Read(CallArgs& args, std::size_t i) { return args.Number(i, value); }
+  T Get() const { return static_cast<T>(value); }
+};
+
+template <>
+struct ArgSlot<bool> {
+  bool value = false;
+  bool Read(CallArgs& args, std::size_t i) { return args.Bool(i, value); }
+  bool Get() const { return value; }
+};
+
+// A text argument is viewed where it is; anything else a text parameter
+// takes (a number, bytes, nil) goes through a Value.
+template <>
+struct ArgSlot<std::string_view> {
+  std::string_view text;
+  Value value;
+  bool viaValue = false;
+  bool Read(CallArgs& args, std::size_t i) {
+    if (args.Text(i, text)) return true;
+    viaValue = true;
+    return args.Read(i, ValueConvert<std::string_view>::Spec(), value);
+  }
+  std::string_view Get() const { return viaValue ? ValueConvert<std::string_view>::From(value) : text; }
+};
+
+template <>
+struct ArgSlot<std::string> {
+  std::string text;
+  Value value;
+  bool viaValue = false;
+  bool Read(CallArgs& args, std::size_t i) {
+    std::string_view view;
+    if (args.Text(i, view)) {
+      text.assign(view);
+      return true;
+    }
+    viaValue = true;
+    return args.Read(i, ValueConvert<std::string>::Spec(), value);
+  }
+  const std::string& Get() const { return viaValue ? ValueConvert<std::string>::From(value) : text; }
+};
+
+// Writes a result the way ValueConvert<R>::To and the front-end's push of
+// that Value would: the common kinds directly, the rest through a Value.
+template <class V>
+void Emit(CallResult& out, V&& result) {
+  using B = Bare<V>;
+  if constexpr (std::is_same_v<B, bool>) {
+    out.Bool(result);
+  } else if constexpr (std::is_enum_v<B>) {
+    out.Integer(static_cast<std::int64_t>(result));
+  } else if constexpr (std::is_integral_v<B> && (std::is_signed_v<B> || sizeof(B) < sizeof(std::int64_t))) {
+    out.Integer(static_cast<std::int64_t>(result));
+  } else if constexpr (std::is_floating_point_v<B>) {
+    out.Number(static_cast<double>(result));
+  } else if constexpr (std::is_same_v<B, std::string> || std::is_same_v<B, std::string_view>) {
+    out.Text(result);
+  } else {
+    out.Put(ValueConvert<B>::To(std::forward<V>(result)));
+  }
+}
+
+// A callable's result held across the end of the guarded call.
+template <class R>
+struct Held {
+  std::optional<R> value;
+  template <class Call>
+  void Take(Call& call) {
+    value.emplace(call());
+  }
+  R&& Give() { return std::move(*value); }
+};
+template <class R>
+  requires std::is_reference_v<R>
+struct Held<R> {
+  std::remove_reference_t<R>* value = nullptr;
+  template <class Call>
+  void Take(Call& call) {
+    value = &call();
+  }
+  R Give() { return static_cast<R>(*value); }
+};
+
+[[noreturn]] inline void RethrowFrom(std::string_view name, const std::exception& error) {
+  throw ScriptError(std::string(name) + ": " + error.what());
+}
+
+// Reads every argument into its slot, then calls `call` with the slots and
+// writes its result. What the callable throws comes back prefixed with the
+// member's name; what reading an argument or writing the result throws
+// comes back as it is.
+template <class R, class... A, class Call, std::size_t... I>
+bool TypedCallWith(std::string_view name, CallArgs& args, CallResult& result, TypeList<A...>,
+                   std::index_sequence<I...>, Call&& call) {
+  std::tuple<ArgSlot<Bare<A>>...> slots;
+  if (!(std::get<I>(slots).Read(args, I) && ...)) return false;
+  auto invoke = [&]() -> decltype(auto) { return call(std::get<I>(slots).Get()...); };
+  if constexpr (std::is_void_v<R>) {
+    try {
+      invoke();
+    } catch (const std::exception& error) {
+      RethrowFrom(name, error);
+    }
+  } else {
+    Held<R> held;
+    try {
+      held.Take(invoke);
+    } catch (const std::exception& error) {
+      RethrowFrom(name, error);
+    }
+    Emit(result, held.Give());
+  }
+  return true;
+}
+
+// The receiver of an instance member as its class: an exact type is known
+// without a search.
+template <class C>
+C* TypedReceiver(const std::shared_ptr<HostObject>& self) {
+  HostObject* object = self.get();
+  if constexpr (requires { static_cast<C*>(object); }) {
+    if (object && typeid(*object) == typeid(C)) return static_cast<C*>(object);
+  }
+  if (auto* typed = dynamic_cast<C*>(object)) return typed;
+  if (object && !object->IsAlive()) throw ScriptError("the object is destroyed");
+  throw ScriptError("the receiver is not an object of this class (call it with ':')");
+}
+
+template <class Self, class C>
+decltype(auto) PassTypedReceiver(const std::shared_ptr<HostObject>& owner, C* self) {
+  if constexpr (std::is_pointer_v<Self>) {
+    return self;
+  } else if constexpr (requires { typename Self::element_type; }) {
+    return Self(std::shared_ptr<C>(owner, self));
+  } else {
+    return (*self);
+  }
+}
+
 template <class F>
 Overload StaticOverload(F f) {
   using Traits = FreeFn<F>;
@@ -127,6 +309,11 @@ Overload StaticOverload(F f) {
   Overload overload;
   overload.params = Params<Args>::Specs();
   overload.returnsValue = !std::is_void_v<R>;
+  overload.typed = [f](std::string_view name, const std::shared_ptr<HostObject>*, CallArgs& args,
+                       CallResult& result) mutable -> bool {
+    return TypedCallWith<R>(name, args, result, Args{}, std::make_index_sequence<Args::size>{},
+                            [&f](auto&&... a) -> decltype(auto) { return f(std::forward<decltype(a)>(a)...); });
+  };
   overload.invoke = [f = std::move(f)](std::span<const Value> args) mutable -> Value {
     CheckCount(args, Args::size);
     return CallConverted<0, R>(f, args, Args{}, std::make_index_sequence<Args::size>{});
@@ -166,6 +353,13 @@ Overload InstanceOverload(F f) {
     using R = typename Traits::Result;
     overload.params = Params<Args>::Specs();
     overload.returnsValue = !std::is_void_v<R>;
+    overload.typed = [f](std::string_view name, const std::shared_ptr<HostObject>* self, CallArgs& args,
+                         CallResult& result) -> bool {
+      return TypedCallWith<R>(name, args, result, Args{}, std::make_index_sequence<Args::size>{},
+                              [self, f](auto&&... a) -> decltype(auto) {
+                                return (TypedReceiver<C>(*self)->*f)(std::forward<decltype(a)>(a)...);
+                              });
+    };
     overload.invoke = [f](std::span<const Value> args) -> Value {
       CheckCount(args, Args::size + 1);
       auto self = Receiver<C>(args[0]);
@@ -180,6 +374,14 @@ Overload InstanceOverload(F f) {
     using R = typename Traits::Result;
     overload.params = Params<Args>::Specs();
     overload.returnsValue = !std::is_void_v<R>;
+    overload.typed = [f](std::string_view name, const std::shared_ptr<HostObject>* self, CallArgs& args,
+                         CallResult& result) mutable -> bool {
+      return TypedCallWith<R>(name, args, result, Args{}, std::make_index_sequence<Args::size>{},
+                              [self, &f](auto&&... a) -> decltype(auto) {
+                                C* receiver = TypedReceiver<C>(*self);
+                                return f(PassTypedReceiver<Self>(*self, receiver), std::forward<decltype(a)>(a)...);
+                              });
+    };
     overload.invoke = [f = std::move(f)](std::span<const Value> args) mutable -> Value {
       CheckCount(args, Args::size + 1);
       auto self = Receiver<C>(args[0]);

@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/runtime/TypedCall.h"
 #include "platform/runtime/Value.h"
 
 namespace platform {
@@ -85,6 +86,9 @@ struct Overload {
   bool variadic = false;      // takes whatever it is given, as it comes (params unused)
   bool returnsValue = true;   // false: the caller sees no result at all
   HostFunction invoke;        // instance members get the receiver as args[0]
+  // The same callable read and written in place by a front-end (TypedCall.h);
+  // empty for variadic forms, which only have the Value entry.
+  TypedInvoke typed;
 };
 
 struct MethodInfo {

@@ -2,12 +2,15 @@
 
 #include <lua.hpp>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "TestClasses.h"
 #include "platform/engine/GameObject.h"
 #include "platform/lua/LuaState.h"
 #include "platform/lua/LuaTable.h"
+#include "platform/runtime/OverloadRule.h"
 #include "support/FrameDriver.h"
 
 using platform::LuaResult;
@@ -40,6 +43,38 @@ class LuaBindingTest : public ::testing::Test {
 
   LuaState state;
 };
+
+// A script's call reaches a member through its typed entry; templates and
+// messages through its Value entry. Both read and give the same.
+TEST_F(LuaBindingTest, TypedAndValueEntriesAgree) {
+  const platform::ClassRegistry& registry = lua_test::Registry();
+  const platform::ClassInfo& tools = *registry.Find("Test.Tools");
+  struct Case {
+    const char* method;
+    std::vector<Value> args;
+    const char* script;  // the same call from a script
+  };
+  const Case cases[] = {
+      {"Add", {Value(2), Value(3.0)}, "return Test.Tools.Add(2, 3.0)"},
+      {"Echo", {Value("text")}, "return Test.Tools.Echo('text')"},
+      {"TypeOf", {Value(1.5)}, "return Test.Tools.TypeOf(1.5)"},
+      {"IsNone", {Value()}, "return Test.Tools.IsNone(nil)"},
+      {"Bytes", {Value("four")}, "return Test.Tools.Bytes('four')"},
+      {"Color", {Value(1)}, "return Test.Tools.Color(1)"},
+      {"Small", {Value(-128)}, "return Test.Tools.Small(-128)"},
+  };
+  for (const Case& c : cases) {
+    const platform::MethodInfo* method = registry.FindMethod(tools, c.method, true);
+    ASSERT_NE(method, nullptr) << c.method;
+    EXPECT_EQ(platform::InvokeMethod(*method, c.args), Run(c.script)) << c.script;
+  }
+  const platform::ClassInfo& shape = *registry.Find("Test.Shape");
+  const Value made = platform::Construct(shape, std::vector<Value>{Value("s")});
+  const Value self[] = {made, Value(std::int64_t{2})};
+  EXPECT_EQ(platform::InvokeMethod(*registry.FindMethod(shape, "Scale", false), self),
+            Run("return Test.Shape('s'):Scale(2)"));
+  EXPECT_NE(Fail("Test.Tools.Small(300)").find("Test.Tools.Small: integer out of range"), std::string::npos);
+}
 
 TEST_F(LuaBindingTest, MembersOfAClassTree) {
   struct Case {

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <lua.hpp>
+
+#include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "TestClasses.h"
@@ -107,6 +112,97 @@ TEST_F(LuaFunctionTest, CallbacksReturnTheirFirstResult) {
   EXPECT_EQ(state.DoString("return Test.Tools.CallWith(function(x) return x * 2 end, 21)").first, 42);
 }
 
+TEST_F(LuaFunctionTest, TypedCallsReadTheirFirstResultAsAsked) {
+  ASSERT_TRUE(state.DoString(R"(
+    function pair(a, b) return a + b, 'ignored' end
+    function join(...) local t = {} for i, v in ipairs({...}) do t[i] = tostring(v) end return table.concat(t, ' ') end
+    function none() end
+    function record() return {x = 1} end
+    function boom() error('boom') end)")
+                  .ok);
+  auto pair = Function("pair");
+  const auto sum = pair->Run<std::int64_t>(2, 3);
+  ASSERT_TRUE(sum.ok);
+  EXPECT_EQ(sum.value, 5);
+  EXPECT_EQ(sum.failure, nullptr);
+  EXPECT_EQ(pair->Run<double>(0.5, 1).value, 1.5);
+  EXPECT_EQ(pair->Run<std::int64_t>(0.5, 1).value, 1) << "a float's integer part, as a callback reads it";
+  EXPECT_EQ(pair->Run<Value>(Value(1), Value(2.5)).value, 3.5);
+  const auto small = pair->Run<std::int8_t>(100, 100);
+  ASSERT_FALSE(small.ok);
+  EXPECT_NE(small.failure->error.find("integer out of range"), std::string::npos) << small.failure->error;
+
+  const std::string text = "texts";
+  EXPECT_EQ(Function("join")->Run<std::string>(std::string_view("a"), text, 7, 2.5, true, Value()).value,
+            "a texts 7 2.5 true");
+  EXPECT_TRUE(Function("none")->Run().ok);
+  const auto nothing = Function("none")->Run<Value>();
+  EXPECT_TRUE(nothing.ok);
+  EXPECT_EQ(nothing.value, Value());
+  EXPECT_TRUE(Function("record")->Run<Value>().value.AsObject<platform::LuaTable>()) << "tables come back held";
+
+  const auto failed = Function("boom")->Run<std::int64_t>();
+  ASSERT_FALSE(failed.ok);
+  EXPECT_NE(failed.failure->error.find("boom"), std::string::npos);
+  EXPECT_EQ(failed.failure->traceback.rfind("stack traceback:", 0), 0u);
+  EXPECT_TRUE(log.lines().empty()) << "a typed call leaves the failure to its caller";
+  EXPECT_EQ(lua_gettop(state.handle()), 0);
+}
+
+TEST_F(LuaFunctionTest, TypedCallsByPathSeeTheGlobalsAsTheyAreNow) {
+  ASSERT_TRUE(state.DoString(R"(
+    function Add(a, b) return a + b end
+    function Sub(a, b) return a - b end
+    game = {Update = function(dt) return dt * 2 end}
+    strict = setmetatable({}, {__index = function(_, k) error('no ' .. k) end}))")
+                  .ok);
+  EXPECT_EQ(state.Run<std::int64_t>("Add", 2, 3).value, 5);
+  EXPECT_EQ(state.Run<double>("game.Update", 0.25).value, 0.5);
+  ASSERT_TRUE(state.DoString("function Add(a, b) return a * b end").ok);
+  EXPECT_EQ(state.Run<std::int64_t>("Add", 2, 3).value, 6) << "a path is split once, its function looked up every time";
+
+  // The same buffer holding another name of the same length.
+  std::string name = "Add";
+  EXPECT_EQ(state.Run<std::int64_t>(name, 7, 2).value, 14);
+  name.replace(0, 3, "Sub");
+  EXPECT_EQ(state.Run<std::int64_t>(name, 7, 2).value, 5);
+
+  const auto missing = state.Run("game.Missing");
+  ASSERT_FALSE(missing.ok);
+  EXPECT_EQ(missing.failure->error, "no function 'game.Missing'");
+  const auto raising = state.Run("strict.Start");
+  ASSERT_FALSE(raising.ok);
+  EXPECT_NE(raising.failure->error.find("no Start"), std::string::npos) << raising.failure->error;
+
+  // Paths made up at run time do not fill the cache for ever.
+  ASSERT_TRUE(state.DoString("made = setmetatable({}, {__index = function(_, k) return function() return k end end})").ok);
+  for (int i = 0; i < 600; ++i) {
+    const std::string path = "made.f" + std::to_string(i);
+    ASSERT_EQ(state.Run<std::string>(path).value, "f" + std::to_string(i));
+  }
+  EXPECT_EQ(state.Run<std::int64_t>("Add", 2, 3).value, 6);
+  EXPECT_EQ(lua_gettop(state.handle()), 0);
+}
+
+TEST_F(LuaFunctionTest, ATypedCallFromInsideAHostCallGoesBackIn) {
+  ASSERT_TRUE(state.DoString(R"(
+    function inner(x) if x < 0 then error('negative') end return x * 10 end
+    function outer(x) return host(x) + 1 end)")
+                  .ok);
+  auto inner = Function("inner");
+  std::string innerError;
+  ASSERT_TRUE(state.SetFunction("host", [&](std::span<const Value> args) -> Value {
+    const auto result = inner->Run<std::int64_t>(args[0]);
+    if (!result.ok) innerError = result.failure->Describe();
+    return Value(static_cast<long long>(result.value));
+  }));
+  EXPECT_EQ(state.Run<std::int64_t>("outer", 4).value, 41);
+  EXPECT_EQ(state.Run<std::int64_t>("outer", -1).value, 1);
+  EXPECT_NE(innerError.find("negative"), std::string::npos);
+  EXPECT_NE(innerError.find("in function 'inner'"), std::string::npos) << innerError;
+  EXPECT_EQ(lua_gettop(state.handle()), 0);
+}
+
 TEST_F(LuaFunctionTest, AnErrorInACallbackIsLoggedAndTheHostGoesOn) {
   ASSERT_TRUE(state.DoString(R"(
     calls = 0
@@ -160,6 +256,9 @@ TEST_F(LuaFunctionTest, ACallbackOutlivingItsStateIsInert) {
   EXPECT_EQ(f->Invoke({}), Value());
   EXPECT_EQ(log.Count("Lua: a script function was called after its state closed"), 1);
   EXPECT_FALSE(f->Call({}).ok);
+  const auto typed = f->Run<std::int64_t>();
+  ASSERT_FALSE(typed.ok);
+  EXPECT_EQ(typed.failure->error, "the Lua state is closed");
   EXPECT_TRUE(Value(t).IsNull());  // a table of a closed state reads as none
   EXPECT_EQ(t->Get("f"), Value());
   EXPECT_FALSE(t->Call("f").ok);
@@ -170,9 +269,14 @@ TEST_F(LuaFunctionTest, CallsFromAnotherThreadAreRefused) {
   ASSERT_TRUE(state.DoString("calls = 0; function f() calls = calls + 1 end").ok);
   auto f = Function("f");
   Value fromThread = Value("unset");
-  std::thread worker([&] { fromThread = f->Invoke({}); });
+  bool typedRan = true;
+  std::thread worker([&] {
+    fromThread = f->Invoke({});
+    typedRan = f->Run().ok;
+  });
   worker.join();
   EXPECT_EQ(fromThread, Value());
+  EXPECT_FALSE(typedRan);
   EXPECT_EQ(state.GetGlobal("calls"), 0);
   EXPECT_TRUE(log.Has("Lua: call refused: not on the main thread"));
 

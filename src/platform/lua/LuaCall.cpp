@@ -1,0 +1,96 @@
+#include "platform/lua/LuaCall.h"
+
+#include "platform/lua/LuaCore.h"
+
+namespace platform {
+
+LuaCallFrame::LuaCallFrame(LuaCore& core, int nargs) : core_(&core) {
+  if (!core.Ready()) {
+    if (const char* refusal = core.Refusal()) {
+      failure_ = std::make_unique<LuaResult>(LuaResult::Failure(refusal));
+      return;
+    }
+  }
+  lua_State* L = core.main();
+  base_ = lua_gettop(L);
+  if (!lua_checkstack(L, nargs + 3)) {
+    failure_ = std::make_unique<LuaResult>(LuaResult::Failure("Lua stack overflow"));
+    return;
+  }
+  lua_pushcfunction(L, &LuaTracebackHandler);
+  handler_ = base_ + 1;
+  core.EnterCall();
+  entered_ = true;
+  L_ = L;
+}
+
+LuaCallFrame::~LuaCallFrame() {
+  if (!entered_) return;
+  lua_settop(core_->main(), base_);
+  core_->LeaveCall();  // the last thing: it may close the state
+}
+
+bool LuaCallFrame::PushPath(std::string_view path) {
+  const LuaCore::Path& resolved = core_->PathOf(path);
+  lua_rawgeti(L_, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
+  int type = LUA_TTABLE;
+  for (const LuaCore::Path::Part& part : resolved.parts) {
+    if (type == LUA_TTABLE) {
+      lua_rawgeti(L_, LUA_REGISTRYINDEX, part.ref);
+      const int found = lua_rawget(L_, -2);
+      if (found != LUA_TNIL || !lua_getmetatable(L_, -2)) {
+        type = found;
+        continue;
+      }
+      lua_pop(L_, 2);  // the nil and the metatable: read through it below
+    }
+    std::string error;
+    type = LuaPushField(L_, type, part.name, error);
+    if (type < 0) {
+      Fail(error);
+      return false;
+    }
+  }
+  if (type == LUA_TNIL) {
+    Fail("no function '" + std::string(path) + "'");
+    return false;
+  }
+  return true;
+}
+
+bool LuaCallFrame::PushChunk(std::span<const std::uint8_t> bytes, std::string_view chunkName) {
+  const std::string name(chunkName);
+  if (luaL_loadbufferx(L_, reinterpret_cast<const char*>(bytes.data()), bytes.size(), name.c_str(), "t") == LUA_OK) {
+    return true;
+  }
+  std::size_t length = 0;
+  const char* text = lua_tolstring(L_, -1, &length);
+  Fail(text ? std::string(text, length) : std::string("(error object is not a string)"));
+  return false;
+}
+
+void LuaCallFrame::Failed() {
+  failure_ = std::make_unique<LuaResult>();
+  LuaSplitError(L_, -1, *failure_);
+  L_ = nullptr;
+}
+
+void LuaResultOutOfRange() { throw ScriptError("integer out of range"); }
+
+LuaResult LuaCallFrame::CallAll(int nargs) {
+  lua_State* L = L_;
+  L_ = nullptr;
+  return LuaProtectedCall(L, base_, handler_, nargs);
+}
+
+void LuaCallFrame::Fail(std::string message) {
+  failure_ = std::make_unique<LuaResult>(LuaResult::Failure(std::move(message)));
+  L_ = nullptr;
+}
+
+std::unique_ptr<LuaResult> LuaCallFrame::TakeFailure() {
+  if (!failure_) failure_ = std::make_unique<LuaResult>(LuaResult::Failure("the call did not run"));
+  return std::move(failure_);
+}
+
+}  // namespace platform
