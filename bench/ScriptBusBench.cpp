@@ -5,6 +5,8 @@
 // host calling the script function through its handle.
 
 #include <lua.hpp>
+
+#include <cstdint>
 #include <memory>
 
 #include "BenchRatio.h"
@@ -67,10 +69,10 @@ void BM_HostBroadcastToScript(benchmark::State& s) {
 }
 BENCHMARK(BM_HostBroadcastToScript);
 
+// The floor: the typed call of the listener through its handle.
 void BM_HostCallsListener(benchmark::State& s) {
   auto listener = Shared().env->GetFunction("Listener");
-  const platform::Value args[] = {platform::Value(1)};
-  for (auto _ : s) benchmark::DoNotOptimize(listener->Call(args).ok);
+  for (auto _ : s) benchmark::DoNotOptimize(listener->Run(std::int64_t{1}).ok);
 }
 BENCHMARK(BM_HostCallsListener);
 

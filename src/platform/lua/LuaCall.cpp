@@ -5,16 +5,16 @@
 namespace platform {
 
 LuaCallFrame::LuaCallFrame(LuaCore& core, int nargs) : core_(&core) {
-  if (!core.Ready()) {
+  if (!core.Ready()) [[unlikely]] {
     if (const char* refusal = core.Refusal()) {
-      failure_ = std::make_unique<LuaResult>(LuaResult::Failure(refusal));
+      Refuse(refusal);
       return;
     }
   }
   lua_State* L = core.main();
   base_ = lua_gettop(L);
-  if (!lua_checkstack(L, nargs + 3)) {
-    failure_ = std::make_unique<LuaResult>(LuaResult::Failure("Lua stack overflow"));
+  if (!lua_checkstack(L, nargs + 3)) [[unlikely]] {
+    Refuse("Lua stack overflow");
     return;
   }
   lua_pushcfunction(L, &LuaTracebackHandler);
@@ -24,35 +24,46 @@ LuaCallFrame::LuaCallFrame(LuaCore& core, int nargs) : core_(&core) {
   L_ = L;
 }
 
+void LuaCallFrame::Refuse(const char* why) { failure_ = std::make_unique<LuaResult>(LuaResult::Failure(why)); }
+
 LuaCallFrame::~LuaCallFrame() {
   if (!entered_) return;
-  lua_settop(core_->main(), base_);
+  if (!restored_) lua_settop(core_->main(), base_);
   core_->LeaveCall();  // the last thing: it may close the state
 }
 
 bool LuaCallFrame::PushPath(std::string_view path) {
-  const LuaCore::Path& resolved = core_->PathOf(path);
+  const LuaPath& resolved = core_->PathOf(path);
   lua_rawgeti(L_, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
   int type = LUA_TTABLE;
-  for (const LuaCore::Path::Part& part : resolved.parts) {
-    if (type == LUA_TTABLE) {
-      lua_rawgeti(L_, LUA_REGISTRYINDEX, part.ref);
-      const int found = lua_rawget(L_, -2);
-      if (found != LUA_TNIL || !lua_getmetatable(L_, -2)) {
-        type = found;
-        continue;
-      }
-      lua_pop(L_, 2);  // the nil and the metatable: read through it below
+  for (std::size_t i = 0; i < resolved.parts.size(); ++i) {
+    if (type == LUA_TTABLE) [[likely]] {
+      lua_rawgeti(L_, LUA_REGISTRYINDEX, resolved.parts[i].ref);
+      type = lua_rawget(L_, -2);
+      if (type != LUA_TNIL) continue;
+    }
+    return PushPathSlowly(resolved, i, type);
+  }
+  return true;
+}
+
+// The rest of a path from part `at` on, where a plain read found nothing
+// (or something that is not a table): through metatables, in protected mode.
+bool LuaCallFrame::PushPathSlowly(const LuaPath& path, std::size_t at, int type) {
+  for (std::size_t i = at; i < path.parts.size(); ++i) {
+    if (type == LUA_TNIL && i == at) {
+      lua_pop(L_, 1);  // the nil a plain read found; read through the metatable
+      type = LUA_TTABLE;
     }
     std::string error;
-    type = LuaPushField(L_, type, part.name, error);
+    type = LuaPushField(L_, type, path.parts[i].name, error);
     if (type < 0) {
       Fail(error);
       return false;
     }
   }
   if (type == LUA_TNIL) {
-    Fail("no function '" + std::string(path) + "'");
+    Fail("no function '" + path.text + "'");
     return false;
   }
   return true;
@@ -80,6 +91,7 @@ void LuaResultOutOfRange() { throw ScriptError("integer out of range"); }
 LuaResult LuaCallFrame::CallAll(int nargs) {
   lua_State* L = L_;
   L_ = nullptr;
+  restored_ = true;  // LuaProtectedCall sets the stack back itself
   return LuaProtectedCall(L, base_, handler_, nargs);
 }
 

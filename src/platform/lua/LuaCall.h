@@ -23,6 +23,7 @@
 namespace platform {
 
 class LuaCore;
+struct LuaPath;
 
 // The result of a typed call: its first result as R (R's default when the
 // function gave none), or the failure with its traceback.
@@ -78,12 +79,15 @@ class LuaCallFrame {
 
  private:
   void Failed();  // the error on top becomes the failure
+  [[gnu::cold]] void Refuse(const char* why);
+  bool PushPathSlowly(const LuaPath& path, std::size_t at, int type);
 
   LuaCore* core_;
   lua_State* L_ = nullptr;
   int base_ = 0;
   int handler_ = 0;
   bool entered_ = false;
+  bool restored_ = false;  // the stack is back at base already
   std::unique_ptr<LuaResult> failure_;
 };
 

@@ -148,36 +148,31 @@ void LuaCore::PushName(lua_State* L, std::string_view name) {
   slot.name.assign(name);
 }
 
-const LuaCore::Path& LuaCore::PathOf(std::string_view path) {
-  RecentPath& recent = recentPaths_[((reinterpret_cast<std::uintptr_t>(path.data()) >> 3) ^ path.size()) % recentPaths_.size()];
-  if (recent.path && recent.data == path.data() && recent.size == path.size() &&
-      std::equal(path.begin(), path.end(), recent.path->text.begin())) {
-    return *recent.path;
-  }
+const LuaPath& LuaCore::FindPath(std::string_view path) {
   auto it = paths_.find(path);
   if (it == paths_.end()) {
     // Paths made up at run time could grow the cache without end: past a
     // few hundred it starts again.
     if (paths_.size() >= 256) {
       for (auto& [text, known] : paths_) {
-        for (const Path::Part& part : known->parts) luaL_unref(L_, LUA_REGISTRYINDEX, part.ref);
+        for (const LuaPath::Part& part : known->parts) luaL_unref(L_, LUA_REGISTRYINDEX, part.ref);
       }
       paths_.clear();
       recentPaths_.fill(RecentPath{});
     }
-    auto made = std::make_unique<Path>();
+    auto made = std::make_unique<LuaPath>();
     made->text.assign(path);
     for (std::size_t start = 0;;) {
       const std::size_t dot = path.find('.', start);
       const std::string_view part = path.substr(start, dot == std::string_view::npos ? dot : dot - start);
       lua_pushlstring(L_, part.data(), part.size());
-      made->parts.push_back(Path::Part{std::string(part), luaL_ref(L_, LUA_REGISTRYINDEX)});
+      made->parts.push_back(LuaPath::Part{std::string(part), luaL_ref(L_, LUA_REGISTRYINDEX)});
       if (dot == std::string_view::npos) break;
       start = dot + 1;
     }
     it = paths_.emplace(made->text, std::move(made)).first;
   }
-  recent = RecentPath{path.data(), path.size(), it->second.get()};
+  RecentSlot(path) = RecentPath{path.data(), path.size(), it->second.get()};
   return *it->second;
 }
 

@@ -5,6 +5,7 @@
 
 #include <lua.hpp>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -42,6 +43,17 @@ struct LuaNameHash {
 };
 template <class V>
 using LuaNameMap = std::unordered_map<std::string, V, LuaNameHash, std::equal_to<>>;
+
+// A dotted path from the globals ("game.Update"), split once: its parts as
+// interned names in registry slots.
+struct LuaPath {
+  struct Part {
+    std::string name;
+    int ref = LUA_NOREF;
+  };
+  std::string text;
+  std::vector<Part> parts;
+};
 
 // A host class installed in one state.
 struct LuaBoundClass {
@@ -105,18 +117,16 @@ class LuaCore : public std::enable_shared_from_this<LuaCore> {
   // and the content decides a hit, so a reused buffer is never misread.
   void PushName(lua_State* L, std::string_view name);
 
-  // A dotted path from the globals ("game.Update"), split once: its parts
-  // as interned names in registry slots.
-  struct Path {
-    struct Part {
-      std::string name;
-      int ref = LUA_NOREF;
-    };
-    std::string text;
-    std::vector<Part> parts;
-  };
-  // The path's entry, made on first use; found by the text's address first.
-  const Path& PathOf(std::string_view path);
+  // The path's entry, made on first use; found by the text's address first
+  // (the content still decides a hit).
+  const LuaPath& PathOf(std::string_view path) {
+    const RecentPath& recent = RecentSlot(path);
+    if (recent.path && recent.data == path.data() && recent.size == path.size() &&
+        std::equal(path.begin(), path.end(), recent.path->text.begin())) {
+      return *recent.path;
+    }
+    return FindPath(path);
+  }
 
   const ClassRegistry& registry;
   LuaNameMap<LuaBoundClass> classes;
@@ -139,10 +149,14 @@ class LuaCore : public std::enable_shared_from_this<LuaCore> {
   struct RecentPath {
     const char* data = nullptr;
     std::size_t size = 0;
-    const Path* path = nullptr;
+    const LuaPath* path = nullptr;
   };
   std::array<RecentPath, 32> recentPaths_{};
-  LuaNameMap<std::unique_ptr<Path>> paths_;
+  RecentPath& RecentSlot(std::string_view path) {
+    return recentPaths_[((reinterpret_cast<std::uintptr_t>(path.data()) >> 3) ^ path.size()) % recentPaths_.size()];
+  }
+  const LuaPath& FindPath(std::string_view path);
+  LuaNameMap<std::unique_ptr<LuaPath>> paths_;
 
   lua_State* L_ = nullptr;
   std::atomic<bool> open_{false};
