@@ -192,24 +192,37 @@ inline int CallOverloads(lua_State* L, const std::string& name, std::span<const 
   return only.returnsValue ? 1 : 0;
 }
 
-void SetProperty(lua_State* L, const PropertyInfo& property, const Value& self, int valueIndex) {
+// A property's value written from the stack: the typed setter when the
+// value reads as its parameter, else through the Value setter.
+void SetProperty(lua_State* L, const PropertyInfo& property, const std::shared_ptr<HostObject>* self, int valueIndex) {
   if (property.readOnly()) throw ScriptError("property '" + property.qualifiedName + "' is read-only");
   const ArgShape shape = LuaArgShape(L, valueIndex);
   if (MatchScore(property.type, shape) < 0) {
     throw ScriptError("bad value for '" + property.qualifiedName + "' (" + std::string(ParamKindName(property.type.kind)) +
                       " expected, got " + std::string(ArgKindName(shape.kind)) + ")");
   }
+  if (property.typedSet) {
+    StackArgs args(L, valueIndex, 1);
+    StackResult unused(L);
+    if (property.typedSet(property.qualifiedName, self, args, unused)) return;
+  }
   try {
-    property.set(self, LuaToArgument(L, valueIndex, property.type));
+    property.set(self ? Value(*self) : Value(), LuaToArgument(L, valueIndex, property.type));
   } catch (const std::exception& e) {
     throw ScriptError(property.qualifiedName + ": " + e.what());
   }
 }
 
-void PushPropertyValue(lua_State* L, const PropertyInfo& property, const Value& self) {
+void PushPropertyValue(lua_State* L, const PropertyInfo& property, const std::shared_ptr<HostObject>* self) {
+  if (property.typedGet) {
+    StackArgs none(L, lua_gettop(L) + 1, 0);
+    StackResult result(L);
+    property.typedGet(property.qualifiedName, self, none, result);
+    return;
+  }
   Value value;
   try {
-    value = property.get(self);
+    value = property.get(self ? Value(*self) : Value());
   } catch (const std::exception& e) {
     throw ScriptError(property.qualifiedName + ": " + e.what());
   }
@@ -257,7 +270,8 @@ int ObjectIndex(lua_State* L) {
   if (lua_rawget(L, lua_upvalueindex(1)) != LUA_TLIGHTUSERDATA) return 1;
   const auto* property = static_cast<const PropertyInfo*>(lua_touserdata(L, -1));
   lua_pop(L, 1);
-  PushPropertyValue(L, *property, Value(box->object));
+  const std::shared_ptr<HostObject> self = box->object;  // the getter may let go of the box
+  PushPropertyValue(L, *property, &self);
   return 1;
 }
 
@@ -270,7 +284,8 @@ int ObjectNewIndex(lua_State* L) {
   lua_pop(L, 1);
   const std::string className(box->object->ClassName());
   if (type == LUA_TLIGHTUSERDATA) {
-    SetProperty(L, *property, Value(box->object), 3);
+    const std::shared_ptr<HostObject> self = box->object;  // the setter may let go of the box
+    SetProperty(L, *property, &self, 3);
     return 0;
   }
   if (type == LUA_TFUNCTION) throw ScriptError("cannot assign to method '" + className + "." + KeyName(L, 2) + "'");
@@ -294,7 +309,7 @@ int ClassIndex(lua_State* L) {
   if (lua_rawget(L, lua_upvalueindex(1)) == LUA_TLIGHTUSERDATA) {
     const auto* property = static_cast<const PropertyInfo*>(lua_touserdata(L, -1));
     lua_pop(L, 1);
-    PushPropertyValue(L, *property, Value());
+    PushPropertyValue(L, *property, nullptr);
     return 1;
   }
   lua_pop(L, 1);
@@ -313,7 +328,7 @@ int ClassNewIndex(lua_State* L) {
   if (lua_rawget(L, lua_upvalueindex(1)) == LUA_TLIGHTUSERDATA) {
     const auto* property = static_cast<const PropertyInfo*>(lua_touserdata(L, -1));
     lua_pop(L, 1);
-    SetProperty(L, *property, Value(), 3);
+    SetProperty(L, *property, nullptr, 3);
     return 0;
   }
   lua_pop(L, 1);

@@ -251,13 +251,21 @@ struct Held<R> {
 
 // Reads every argument into its slot, then calls `call` with the slots and
 // writes its result. What the callable throws comes back prefixed with the
-// member's name; what reading an argument or writing the result throws
-// comes back as it is.
-template <class R, class... A, class Call, std::size_t... I>
+// member's name; what reading an argument (unless kGuardReads, as a
+// property's setter has it) or writing the result throws comes back as it is.
+template <class R, bool kGuardReads = false, class... A, class Call, std::size_t... I>
 bool TypedCallWith(std::string_view name, CallArgs& args, CallResult& result, TypeList<A...>,
                    std::index_sequence<I...>, Call&& call) {
   std::tuple<ArgSlot<Bare<A>>...> slots;
-  if (!(std::get<I>(slots).Read(args, I) && ...)) return false;
+  if constexpr (kGuardReads) {
+    try {
+      if (!(std::get<I>(slots).Read(args, I) && ...)) return false;
+    } catch (const std::exception& error) {
+      RethrowFrom(name, error);
+    }
+  } else {
+    if (!(std::get<I>(slots).Read(args, I) && ...)) return false;
+  }
   auto invoke = [&]() -> decltype(auto) { return call(std::get<I>(slots).Get()...); };
   if constexpr (std::is_void_v<R>) {
     try {
@@ -434,6 +442,62 @@ std::function<void(const Value&, const Value&)> InstanceSetter(S s) {
   }
 }
 
+// The typed entries of accessors: a getter is a call without arguments
+// giving the value, a setter a call with the value giving nothing.
+template <class R, class Call>
+TypedInvoke TypedAccessor(Call call) {
+  return [call](std::string_view name, const std::shared_ptr<HostObject>* self, CallArgs& args,
+                CallResult& result) mutable -> bool {
+    return TypedCallWith<R>(name, args, result, TypeList<>{}, std::index_sequence<>{},
+                            [&call, self]() -> decltype(auto) { return call(self); });
+  };
+}
+template <class V, class Call>
+TypedInvoke TypedMutator(Call call) {
+  return [call](std::string_view name, const std::shared_ptr<HostObject>* self, CallArgs& args,
+                CallResult& result) mutable -> bool {
+    return TypedCallWith<void, true>(name, args, result, TypeList<V>{}, std::index_sequence<0>{},
+                                     [&call, self](auto&& value) { call(self, std::forward<decltype(value)>(value)); });
+  };
+}
+
+template <class G>
+TypedInvoke TypedInstanceGetter(G g) {
+  if constexpr (std::is_member_function_pointer_v<G>) {
+    using Traits = MemberFn<G>;
+    using C = typename Traits::Class;
+    return TypedAccessor<typename Traits::Result>(
+        [g](const std::shared_ptr<HostObject>* self) -> decltype(auto) { return (TypedReceiver<C>(*self)->*g)(); });
+  } else {
+    using Traits = FreeFn<G>;
+    using Self = Bare<typename DropFirst<typename Traits::Args>::Head>;
+    using C = typename ReceiverOf<Self>::Class;
+    return TypedAccessor<typename Traits::Result>([g](const std::shared_ptr<HostObject>* self) mutable -> decltype(auto) {
+      return g(PassTypedReceiver<Self>(*self, TypedReceiver<C>(*self)));
+    });
+  }
+}
+
+template <class S>
+TypedInvoke TypedInstanceSetter(S s) {
+  if constexpr (std::is_member_function_pointer_v<S>) {
+    using Traits = MemberFn<S>;
+    using C = typename Traits::Class;
+    using V = Bare<typename DropFirst<typename Traits::Args>::Head>;
+    return TypedMutator<V>([s](const std::shared_ptr<HostObject>* self, auto&& value) {
+      (TypedReceiver<C>(*self)->*s)(std::forward<decltype(value)>(value));
+    });
+  } else {
+    using Args = typename FreeFn<S>::Args;
+    using Self = Bare<typename DropFirst<Args>::Head>;
+    using C = typename ReceiverOf<Self>::Class;
+    using V = Bare<typename DropFirst<typename DropFirst<Args>::Type>::Head>;
+    return TypedMutator<V>([s](const std::shared_ptr<HostObject>* self, auto&& value) mutable {
+      s(PassTypedReceiver<Self>(*self, TypedReceiver<C>(*self)), std::forward<decltype(value)>(value));
+    });
+  }
+}
+
 }  // namespace detail
 
 // Declares one host class. Member names may repeat: each declaration under a
@@ -510,13 +574,16 @@ class ClassBuilder {
   template <class G>
   ClassBuilder& Property(std::string_view name, G getter) {
     PropertyInfo& p = AddProperty(name, false, PropertyInfo::Kind::Property);
+    p.typedGet = detail::TypedInstanceGetter(getter);
     p.get = detail::InstanceGetter(std::move(getter), p.type);
     return *this;
   }
   template <class G, class S>
   ClassBuilder& Property(std::string_view name, G getter, S setter) {
     PropertyInfo& p = AddProperty(name, false, PropertyInfo::Kind::Property);
+    p.typedGet = detail::TypedInstanceGetter(getter);
     p.get = detail::InstanceGetter(std::move(getter), p.type);
+    p.typedSet = detail::TypedInstanceSetter(setter);
     p.set = detail::InstanceSetter(std::move(setter));
     return *this;
   }
@@ -557,6 +624,9 @@ class ClassBuilder {
     PropertyInfo& p = AddProperty(name, true, PropertyInfo::Kind::Property);
     StaticGetter(p, std::move(getter));
     using V = detail::Bare<typename detail::DropFirst<typename detail::FreeFn<S>::Args>::Head>;
+    p.typedSet = detail::TypedMutator<V>([setter](const std::shared_ptr<HostObject>*, auto&& value) mutable {
+      setter(std::forward<decltype(value)>(value));
+    });
     p.set = [setter = std::move(setter)](const Value&, const Value& value) mutable {
       setter(ValueConvert<V>::From(value));
     };
@@ -610,9 +680,14 @@ class ClassBuilder {
     using V = std::remove_const_t<M>;
     PropertyInfo& p = AddProperty(name, false, PropertyInfo::Kind::Field);
     p.type = ValueConvert<V>::Spec();
+    p.typedGet = detail::TypedAccessor<M&>(
+        [member](const std::shared_ptr<HostObject>* self) -> M& { return detail::TypedReceiver<C>(*self)->*member; });
     p.get = [member](const Value& self) -> Value { return ValueConvert<V>::To((*detail::Receiver<C>(self)).*member); };
     if constexpr (!std::is_const_v<M>) {
       if (writable) {
+        p.typedSet = detail::TypedMutator<V>([member](const std::shared_ptr<HostObject>* self, auto&& value) {
+          detail::TypedReceiver<C>(*self)->*member = std::forward<decltype(value)>(value);
+        });
         p.set = [member](const Value& self, const Value& value) {
           (*detail::Receiver<C>(self)).*member = ValueConvert<V>::From(value);
         };
@@ -624,15 +699,23 @@ class ClassBuilder {
     using V = std::remove_const_t<M>;
     PropertyInfo& p = AddProperty(name, true, PropertyInfo::Kind::Field);
     p.type = ValueConvert<V>::Spec();
+    p.typedGet = detail::TypedAccessor<M&>([variable](const std::shared_ptr<HostObject>*) -> M& { return *variable; });
     p.get = [variable](const Value&) -> Value { return ValueConvert<V>::To(*variable); };
     if constexpr (!std::is_const_v<M>) {
-      if (writable) p.set = [variable](const Value&, const Value& value) { *variable = ValueConvert<V>::From(value); };
+      if (writable) {
+        p.typedSet = detail::TypedMutator<V>([variable](const std::shared_ptr<HostObject>*, auto&& value) {
+          *variable = std::forward<decltype(value)>(value);
+        });
+        p.set = [variable](const Value&, const Value& value) { *variable = ValueConvert<V>::From(value); };
+      }
     }
   }
   template <class G>
   static void StaticGetter(PropertyInfo& p, G getter) {
     using R = detail::Bare<typename detail::FreeFn<G>::Result>;
     p.type = ValueConvert<R>::Spec();
+    p.typedGet = detail::TypedAccessor<typename detail::FreeFn<G>::Result>(
+        [getter](const std::shared_ptr<HostObject>*) mutable -> decltype(auto) { return getter(); });
     p.get = [getter = std::move(getter)](const Value&) mutable -> Value { return ValueConvert<R>::To(getter()); };
   }
 

@@ -107,6 +107,10 @@ struct PropertyInfo {
   ParamSpec type;
   std::function<Value(const Value& self)> get;  // statics get none as self
   std::function<void(const Value& self, const Value& value)> set;  // empty: read-only
+  // The same read and written in place (TypedCall.h): the getter takes no
+  // argument and gives the value, the setter takes the value as argument 0.
+  TypedInvoke typedGet;
+  TypedInvoke typedSet;
   bool readOnly() const { return !set; }
 };
 

@@ -74,6 +74,19 @@ TEST_F(LuaBindingTest, TypedAndValueEntriesAgree) {
   EXPECT_EQ(platform::InvokeMethod(*registry.FindMethod(shape, "Scale", false), self),
             Run("return Test.Shape('s'):Scale(2)"));
   EXPECT_NE(Fail("Test.Tools.Small(300)").find("Test.Tools.Small: integer out of range"), std::string::npos);
+
+  // Properties and fields: written by one entry, read by the other.
+  ASSERT_TRUE(state.SetGlobal("held", made));
+  Run("held.name = 'typed'; held.weight = 2");
+  EXPECT_EQ(registry.FindProperty(shape, "name", false)->get(made), "typed");
+  EXPECT_EQ(registry.FindProperty(shape, "weight", false)->get(made), 2.0);
+  registry.FindProperty(shape, "name", false)->set(made, Value("by value"));
+  EXPECT_EQ(Run("return held.name"), "by value");
+  Run("Test.Tools.counter = 41");
+  EXPECT_EQ(registry.FindProperty(tools, "counter", true)->get(Value()), 41);
+  EXPECT_EQ(Run("return Test.Tools.counter + 1"), 42);
+  EXPECT_EQ(Run("return Test.Tools.Version"), registry.FindProperty(tools, "Version", true)->get(Value()));
+  Run("held = nil");
 }
 
 TEST_F(LuaBindingTest, MembersOfAClassTree) {
