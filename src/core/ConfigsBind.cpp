@@ -107,5 +107,4 @@ void DeclareConfigs(platform::ClassRegistry& registry) {
       .Register(registry);
 }
 
-
 }  // namespace Lbind

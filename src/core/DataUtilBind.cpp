@@ -11,5 +11,4 @@ void DeclareDataUtil(platform::ClassRegistry& registry) {
       .Register(registry);
 }
 
-
 }  // namespace Lbind

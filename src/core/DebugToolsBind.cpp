@@ -14,5 +14,4 @@ void DeclareDebugTools(platform::ClassRegistry& registry) {
       .Register(registry);
 }
 
-
 }  // namespace Lbind

@@ -43,5 +43,4 @@ void DeclareLoom(platform::ClassRegistry& registry) {
       .Register(registry);
 }
 
-
 }  // namespace Lbind

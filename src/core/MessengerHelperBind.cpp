@@ -4,10 +4,12 @@
 
 namespace Lbind {
 
-// A component with no members of its own for the scripts: only its name.
+// The scripts may run the component's two reactions themselves.
 void DeclareMessengerHelper(platform::ClassRegistry& registry) {
-  platform::ComponentClass<MessengerHelper>().Register(registry);
+  platform::ComponentClass<MessengerHelper>()
+      .Method("OnDisable", &MessengerHelper::OnDisable)
+      .Method("OnApplicationQuit", &MessengerHelper::OnApplicationQuit)
+      .Register(registry);
 }
-
 
 }  // namespace Lbind

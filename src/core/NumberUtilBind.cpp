@@ -12,5 +12,4 @@ void DeclareNumberUtil(platform::ClassRegistry& registry) {
       .Register(registry);
 }
 
-
 }  // namespace Lbind

@@ -39,13 +39,8 @@ void DeclareStringTools(platform::ClassRegistry& registry) {
       .Static("md5", &StringTools::md5)
       .Static("EncryptVars", &StringTools::EncryptVars)
       .Static("EncryptLoginVars", &StringTools::EncryptLoginVars)
-      .Static("sign",
-              [](std::string_view urlstring) -> Value {
-                auto signature = StringTools::sign(urlstring);
-                return signature ? Value(std::move(*signature)) : Value();
-              })
       .Register(registry);
+  // `sign` stays host-only: the scripts have no business with the native signer.
 }
-
 
 }  // namespace Lbind

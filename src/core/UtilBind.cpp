@@ -119,5 +119,4 @@ void DeclareUtil(platform::ClassRegistry& registry) {
       .Register(registry);
 }
 
-
 }  // namespace Lbind

@@ -15,5 +15,4 @@ void DeclareWebClient(platform::ClassRegistry& registry) {
       .Register(registry);
 }
 
-
 }  // namespace Lbind

@@ -56,5 +56,4 @@ void Declarekx(platform::ClassRegistry& registry) {
       .Register(registry);
 }
 
-
 }  // namespace Lbind

@@ -14,5 +14,4 @@ void DeclareBase(platform::ClassRegistry& registry) {
       .Register(registry);
 }
 
-
 }  // namespace Lbind

@@ -23,5 +23,4 @@ void DeclareExternalInterface(platform::ClassRegistry& registry) {
       .Register(registry);
 }
 
-
 }  // namespace Lbind

@@ -18,5 +18,4 @@ void DeclareGameTypeScript(platform::ClassRegistry& registry) {
       .Register(registry);
 }
 
-
 }  // namespace Lbind

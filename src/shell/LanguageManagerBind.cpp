@@ -14,5 +14,4 @@ void DeclareLanguageManager(platform::ClassRegistry& registry) {
       .Register(registry);
 }
 
-
 }  // namespace Lbind

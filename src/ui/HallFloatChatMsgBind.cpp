@@ -19,5 +19,4 @@ void DeclareHallFloatChatMsg(platform::ClassRegistry& registry) {
       .Register(registry);
 }
 
-
 }  // namespace Lbind

@@ -7,7 +7,10 @@
 
 #include "ScriptTestSupport.h"
 #include "core/ComEvent.h"
+#include "core/Callback.h"
 #include "core/Configs.h"
+#include "core/Messenger.h"
+#include "platform/engine/GameObject.h"
 #include "platform/lua/LuaDelegate.h"
 #include "platform/runtime/ValueConvert.h"
 #include "app/ClassRegistration.h"
@@ -236,6 +239,22 @@ TEST_F(BindListTest, ClassesShowTheirMembers) {
   EXPECT_EQ(Run("return Util.GetDataPath()").first.AsText(), dataText());
   EXPECT_EQ(Run("return Util.targetPlatform .. Util.Uid('a_b') .. Util.Random(1, 2)").first.AsText(), "androidb1");
   EXPECT_EQ(Run("return type(WebClient)").first.AsText(), "table");
+  EXPECT_TRUE(Run("return StringTools.sign == nil").first.AsBool()) << "the native signer stays host-only";
+}
+
+TEST_F(BindListTest, ScriptsRunTheBusHelpersReactionsThemselves) {
+  StartEnv();
+  int calls = 0;
+  Messenger::AddListener("Tests.Event", Callback<>([&calls] { ++calls; }));
+  auto helper = platform::GameObject::Find("MessengerHelper");
+  ASSERT_NE(helper, nullptr);
+  API::env()->state().SetGlobal("helperObject", platform::Value(helper->GetComponent("MessengerHelper")));
+  Run("helperObject:OnDisable()");
+  Messenger::Broadcast("Tests.Event");
+  EXPECT_EQ(calls, 0) << "the bus was emptied";
+  Run("helperObject:OnApplicationQuit()");
+  frames.step();
+  EXPECT_EQ(platform::GameObject::Find("MessengerHelper"), nullptr);
 }
 
 TEST_F(BindListTest, BridgesTurnScriptFunctionsIntoHostCallbacks) {
