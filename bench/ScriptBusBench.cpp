@@ -5,13 +5,17 @@
 // host calling the script function through its handle.
 
 #include <lua.hpp>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #include "BenchRatio.h"
+#include "app/ClassRegistration.h"
 #include "ScriptLoop.h"
 #include "core/Messenger.h"
 #include "platform/lua/LuaFunction.h"
 #include "platform/lua/LuaState.h"
+#include "platform/runtime/ClassRegistry.h"
 #include "script/API.h"
 #include "script/Lua.h"
 
@@ -34,10 +38,16 @@ constexpr const char* kScript = R"(
 
 struct Fixture {
   Fixture() {
+    app::RegisterAllClasses(platform::ClassRegistry::Global());
     // No engine: the environment starts inside init.
     env = API::env();
     env->init({});
-    env->state().DoString(kScript);
+    // A script that failed would measure nothing but its error path.
+    const platform::LuaResult loaded = env->state().DoString(kScript);
+    if (!loaded.ok) {
+      std::fprintf(stderr, "bench script failed: %s\n", loaded.Describe().c_str());
+      std::exit(1);
+    }
     for (int i = 0; i < 20000; ++i) Messenger::Broadcast("Bench.Event", platform::Value(1));
   }
   ~Fixture() { API::CleanLuaEnv(); }
