@@ -1,6 +1,6 @@
+#include "core/CoreClasses.h"
 #include "core/DataUtil.h"
 #include "platform/runtime/ClassBuilder.h"
-#include "core/CoreClasses.h"
 
 namespace Lbind {
 

@@ -1,6 +1,6 @@
+#include "core/CoreClasses.h"
 #include "core/DebugTools.h"
 #include "platform/engine/ComponentClass.h"
-#include "core/CoreClasses.h"
 
 namespace Lbind {
 

@@ -1,6 +1,6 @@
 #include "platform/engine/ComponentClass.h"
-#include "shell/ShellClasses.h"
 #include "shell/Base.h"
+#include "shell/ShellClasses.h"
 
 namespace Lbind {
 

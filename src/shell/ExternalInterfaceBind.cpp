@@ -1,7 +1,7 @@
-#include "platform/lua/LuaDelegate.h"
 #include "platform/engine/ComponentClass.h"
-#include "shell/ShellClasses.h"
+#include "platform/lua/LuaDelegate.h"
 #include "shell/ExternalInterface.h"
+#include "shell/ShellClasses.h"
 
 namespace Lbind {
 

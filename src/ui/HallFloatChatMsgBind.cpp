@@ -1,6 +1,6 @@
 #include "platform/engine/ComponentClass.h"
-#include "ui/UiClasses.h"
 #include "ui/HallFloatChatMsg.h"
+#include "ui/UiClasses.h"
 
 namespace Lbind {
 

@@ -118,13 +118,13 @@ TEST_F(UtilWebTest, SendRequestPostsAFormReportsProgressAndCompletesOnce) {
   ASSERT_EQ(complete->calls.size(), 1u);
   EXPECT_FALSE(client->IsBusy());
   const auto& call = complete->calls[0];
-  EXPECT_EQ(call[0].AsObject<Util::WebClient>(), client);
+  EXPECT_EQ(call[0].AsObject<WebTransfer>(), client);
   EXPECT_EQ(Record(call).Get("Result").AsText(), "application/x-www-form-urlencoded\n" + body);
   EXPECT_TRUE(Record(call).Get("Error").IsNull());
   EXPECT_FALSE(Record(call).Get("Cancelled").AsBool(true));
 
   ASSERT_FALSE(progress->calls.empty());
-  for (const auto& report : progress->calls) EXPECT_EQ(report[0].AsObject<Util::WebClient>(), client);
+  for (const auto& report : progress->calls) EXPECT_EQ(report[0].AsObject<WebTransfer>(), client);
   const platform::ValueDict& last = Record(progress->calls.back());
   EXPECT_EQ(last.Get("BytesSent").AsInt(), static_cast<std::int64_t>(body.size()));
   EXPECT_EQ(last.Get("TotalBytesToSend").AsInt(), static_cast<std::int64_t>(body.size()));
