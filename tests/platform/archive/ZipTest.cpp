@@ -17,7 +17,7 @@ using namespace archive_test;
 
 bool HasTemporary(const fs::path& root) {
   for (const auto& [name, content] : Tree(root)) {
-    if (name.find(".tmp.") != std::string::npos) return true;
+    if (name.find(".tmp") != std::string::npos) return true;
   }
   return false;
 }
@@ -389,7 +389,7 @@ TEST_F(ZipTest, PackingListsSkipsItselfAndKeepsTheOldArchiveOnFailure) {
   EXPECT_FALSE(Zip::Pack(listed, dir_ / "no-such-folder").ok);
   EXPECT_EQ(Read(listed), before);
   for (const auto& entry : fs::directory_iterator(dir_)) {
-    EXPECT_EQ(entry.path().filename().string().find("listed.zip.tmp."), std::string::npos);
+    EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
   }
 }
 
