@@ -157,6 +157,7 @@ bool AtomicFileWriter::Write(std::string_view bytes) { return WriteAt(bytes, end
 
 bool AtomicFileWriter::Resize(std::uint64_t length) {
   if (!ok()) return false;
+  if (length == end_) return true;  // the common case: a call per file costs
   if (::ftruncate(fd_, static_cast<off_t>(length)) != 0) return Fail("cannot write", temp_, errno);
   end_ = length;
   return true;
