@@ -21,6 +21,14 @@ constexpr std::string_view kLoginEncode = "vornoLoginEncode";
 // Composite formatting caps, as the platform's own formatter has them.
 constexpr long kMaxIndex = 1'000'000;
 constexpr long kMaxAlignment = 1'000'000;
+// Format texts come from language tables and servers: a short one with many
+// wide items would otherwise make gigabytes.
+constexpr std::size_t kMaxFormatBytes = std::size_t{4} << 20;
+
+[[noreturn]] void FormatTooLong() {
+  throw std::length_error("StringTools.Format: the result would be longer than " + std::to_string(kMaxFormatBytes) +
+                          " bytes");
+}
 
 // The code points of a UTF-8 text; a malformed byte reads as U+FFFD.
 std::vector<char32_t> CodePoints(std::string_view text) {
@@ -224,12 +232,13 @@ std::string StringTools::Format(std::string_view source, std::span<const platfor
     }
     std::string text = InvariantFormat::FormatValue(args[static_cast<std::size_t>(index)], itemFormat);
     const std::size_t units = alignment > 0 ? Utf16Length(text) : 0;
-    if (units < static_cast<std::size_t>(alignment)) {
-      const std::string padding(static_cast<std::size_t>(alignment) - units, ' ');
-      text = leftAlign ? text + padding : padding + text;
-    }
+    const std::size_t pad = units < static_cast<std::size_t>(alignment) ? static_cast<std::size_t>(alignment) - units : 0;
+    if (out.size() + text.size() + pad > kMaxFormatBytes) FormatTooLong();
+    if (!leftAlign) out.append(pad, ' ');
     out += text;
+    if (leftAlign) out.append(pad, ' ');
   }
+  if (out.size() > kMaxFormatBytes) FormatTooLong();
   return out;
 }
 

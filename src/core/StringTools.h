@@ -27,7 +27,8 @@ class StringTools {
 
   // Composite formatting: "{index[,alignment][:format]}" placeholders over args,
   // "{{" and "}}" stand for literal braces. Throws std::invalid_argument on a
-  // malformed format or an index outside args.
+  // malformed format or an index outside args, and std::length_error when the
+  // result would pass 4 MiB.
   static std::string Format(std::string_view source, std::span<const platform::Value> args);
 
   // "%hh" is one byte, "+" a space; the bytes are read as UTF-8 (a malformed

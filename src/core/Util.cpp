@@ -27,6 +27,7 @@
 #include "platform/archive/Gzip.h"
 #include "platform/archive/Zip.h"
 #include "platform/archive/Zlib.h"
+#include "platform/engine/ErrorText.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
 #include "platform/native/Md5.h"
@@ -171,7 +172,8 @@ std::string_view TrimBlanks(std::string_view text) {
   return text;
 }
 
-std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+// Inputs quoted in errors are cut: a number text or a path may be megabytes.
+std::string Quoted(std::string_view text) { return platform::QuoteInput(text); }
 
 // An integer text: white space around, an optional sign, decimal digits.
 template <class Int>
@@ -329,8 +331,6 @@ Int ToInteger(const platform::Value& o) {
 
 // ---- Files
 
-std::string Reason(int code) { return std::system_category().message(code); }
-
 std::string ReadFileOrThrow(const std::string& path, std::string_view member) {
   std::optional<std::string> bytes = platform::ReadWholeFile(path);
   if (!bytes) throw std::runtime_error(std::string(member) + ": cannot read " + Quoted(path));
@@ -481,7 +481,7 @@ std::string Util::md5(std::string_view source) { return platform::Md5Hex(source)
 std::string Util::md5file(const std::string& file) {
   auto fail = [](const std::string& why) { return std::runtime_error("md5file() fail, error:" + why); };
   const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) throw fail("cannot open " + Quoted(file) + ": " + Reason(errno));
+  if (fd < 0) throw fail("cannot open " + Quoted(file) + ": " + platform::ErrnoText(errno));
   struct Closer {
     int fd;
     ~Closer() { ::close(fd); }
@@ -495,7 +495,7 @@ std::string Util::md5file(const std::string& file) {
   while (true) {
     const ssize_t got = ::read(fd, buffer.get(), kChunk);
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0) throw fail("cannot read " + Quoted(file) + ": " + Reason(errno));
+    if (got < 0) throw fail("cannot read " + Quoted(file) + ": " + platform::ErrnoText(errno));
     if (got == 0) break;
     if (EVP_DigestUpdate(context.get(), buffer.get(), static_cast<std::size_t>(got)) != 1) {
       throw fail("the MD5 digest failed");

@@ -15,6 +15,7 @@
 #include "core/Util.h"
 #include "core/UtilSupport.h"
 #include "core/WebTransfer.h"
+#include "platform/engine/ErrorText.h"
 #include "platform/engine/Log.h"
 #include "platform/net/WebClient.h"
 
@@ -51,7 +52,7 @@ bool IsSchemeChar(char c, bool first) {
 // Why url is not an absolute address ("" when it is): a scheme, ":", and
 // something after it; with "//", a host.
 std::string AbsoluteAddressError(const std::string& url) {
-  const std::string invalid = "Invalid URI: \"" + url + "\" is not an absolute address";
+  const std::string invalid = "Invalid URI: " + platform::QuoteInput(url) + " is not an absolute address";
   const std::size_t colon = url.find(':');
   if (colon == std::string::npos || colon == 0 || colon + 1 == url.size()) return invalid;
   for (std::size_t i = 0; i < colon; ++i) {

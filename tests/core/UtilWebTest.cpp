@@ -260,6 +260,10 @@ TEST_F(UtilWebTest, BlockingReadsServeFilesAndWebAddressesWithoutRunningAFrame) 
   EXPECT_TRUE(Util::checkWWWSync("file://" + (dir_ / "100%25 packed.txt").string()));
   EXPECT_FALSE(Util::checkWWWSync((dir_ / "missing.txt").string()));
   EXPECT_TRUE(Util::loadWWWSync((dir_ / "missing.txt").string()).empty());
+  // A "%00" must not cut the name: "...packed.txt%00.png" is no address of "...packed.txt".
+  const std::string cut = "file://" + (dir_ / "100%25 packed.txt").string() + "%00.png";
+  EXPECT_FALSE(Util::checkWWWSync(cut));
+  EXPECT_TRUE(Util::loadWWWSync(cut).empty());
 
   EXPECT_TRUE(Util::checkWWWSync(server.url("/files/remote.txt")));
   const platform::ByteVector remote = Util::loadWWWSync(server.url("/files/remote.txt"));

@@ -1,8 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include "ScriptTestSupport.h"
+#include "core/Loom.h"
 #include "platform/engine/GameObject.h"
 #include "platform/lua/LuaTable.h"
 #include "script/KX_API.h"
@@ -117,6 +124,52 @@ TEST_F(APITest, ScriptsSeeTheirMembersOnly) {
   EXPECT_EQ(API::AssetRoot(), "/from/script/");
   API::Encrypt_Len = 256;
   API::assetbundle_extension = ".ab";
+}
+
+// Ends the test program if the scope is not left in time: a wait in the
+// host that never ends shows as a failure rather than as a hung run.
+class Watchdog {
+ public:
+  explicit Watchdog(std::chrono::seconds limit)
+      : thread_([this, limit] {
+          std::unique_lock lock(mutex_);
+          if (!done_changed_.wait_for(lock, limit, [this] { return done_; })) {
+            std::fputs("Watchdog: the test did not finish in time\n", stderr);
+            std::_Exit(1);
+          }
+        }) {}
+  ~Watchdog() {
+    {
+      std::lock_guard lock(mutex_);
+      done_ = true;
+    }
+    done_changed_.notify_all();
+    thread_.join();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable done_changed_;
+  bool done_ = false;
+  std::thread thread_;
+};
+
+TEST_F(APITest, AScriptThatSetsNoWorkersCannotHangTheHost) {
+  StartEnv();
+  {
+    Watchdog watchdog(std::chrono::seconds(20));
+    Run(R"(
+      Loom.maxThreads = 0
+      Loom.RunAsync(function() end)
+      Loom.RunAsync(function() end)
+      Loom.maxThreads = -3
+      Loom.RunAsync(function() end)
+    )");
+  }
+  for (int i = 0; i < 2000 && Loom::numThreads.load() != 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_EQ(Loom::numThreads.load(), 0);
+  EXPECT_EQ(Loom::maxThreads, -3) << "the scripts' value stays; the pool reads it as one";
+  Loom::maxThreads = 20;
 }
 
 TEST_F(APITest, EnvIsMadeOnFirstReadAndForgottenByCleanLuaEnv) {

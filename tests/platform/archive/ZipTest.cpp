@@ -17,7 +17,7 @@ using namespace archive_test;
 
 bool HasTemporary(const fs::path& root) {
   for (const auto& [name, content] : Tree(root)) {
-    if (name.find(".unzip-") != std::string::npos) return true;
+    if (name.find(".tmp") != std::string::npos) return true;
   }
   return false;
 }
@@ -271,6 +271,14 @@ open(os.path.join(folder, "empty.zip"), "wb").write(b"")
     EXPECT_EQ(Read(out / "big.bin"), "good");
     EXPECT_FALSE(HasTemporary(out));
   }
+  // Said in terms of the file, not the library's "Unrecognized archive format".
+  const std::vector<std::pair<std::string, std::string>> said = {
+      {"truncated.zip", "the archive is truncated or damaged"},
+      {"empty.zip", "the archive is empty"},
+      {"noise.zip", "not a zip archive"}};
+  for (const auto& [name, text] : said) {
+    EXPECT_NE(Zip::Unpack(dir_ / name, dir_ / "said").error.find(text), std::string::npos) << name;
+  }
 }
 
 TEST_F(ZipTest, InflatedSizesAreBoundedByTheHeaderAndTheCap) {
@@ -318,11 +326,23 @@ TEST_F(ZipTest, PackedArchivesPassUnzipTestAndRoundTrip) {
 
   const Command test = Shell("unzip -tq " + Quote(archive));
   EXPECT_EQ(test.code, 0) << test.out << test.err;
-  const std::vector<std::string> names = Lines(Shell("unzip -Z1 " + Quote(archive)).out);
+  // Names as a reader in any locale gets them: Python decodes each by the
+  // entry's UTF-8 flag, which a name outside ASCII must carry. (unzip's own
+  // listing depends on the locale of the unzip process: in the "C" locale it
+  // shows such names as "#U" escapes.)
+  const Command listed = Python(R"(
+import sys, zipfile
+with zipfile.ZipFile(sys.argv[1]) as z:
+    for info in z.infolist():
+        mark = b"" if info.filename.isascii() else b" utf-8" if info.flag_bits & 0x800 else b" unflagged"
+        sys.stdout.buffer.write(info.filename.encode("utf-8") + mark + b"\n")
+)",
+                                {archive.string()});
+  ASSERT_EQ(listed.code, 0) << listed.err;
   const std::vector<std::string> expected = {
       "a/", "a/b/", "a/b/c.txt", "a/d.bin", "a/empty-inside/", "a/zero.txt", "big.bin", "empty/", "top.txt",
-      "\xe5\x90\x8d\xe5\x89\x8d.txt"};
-  EXPECT_EQ(names, expected);
+      "\xe5\x90\x8d\xe5\x89\x8d.txt utf-8"};
+  EXPECT_EQ(Lines(listed.out), expected);
 
   // Python's reader sees the same bytes, and so does our own unpack.
   const Command python = Python(R"(
@@ -369,7 +389,7 @@ TEST_F(ZipTest, PackingListsSkipsItselfAndKeepsTheOldArchiveOnFailure) {
   EXPECT_FALSE(Zip::Pack(listed, dir_ / "no-such-folder").ok);
   EXPECT_EQ(Read(listed), before);
   for (const auto& entry : fs::directory_iterator(dir_)) {
-    EXPECT_EQ(entry.path().filename().string().find(".listed.zip."), std::string::npos);
+    EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
   }
 }
 
