@@ -11,19 +11,11 @@
 
 #include "support/Subprocess.h"
 #include "support/ScratchDir.h"
+#include "support/Files.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-void Put(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
-
-std::string Read(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
 
 class ClientAppTest : public ::testing::Test {
  protected:
@@ -86,13 +78,13 @@ TEST_F(ClientAppTest, TerminationSignalsEndTheRunCleanly) {
   for (int signal : {SIGTERM, SIGINT}) {
     SCOPED_TRACE(signal);
     fs::create_directories(SettingsFile().parent_path());
-    Put(SettingsFile(), saved);
+    support::WriteFile(SettingsFile(), saved);
     auto client = Run({});
     ASSERT_TRUE(client.WaitForError("palvrenco: package")) << client.err();
     client.Signal(signal);
     EXPECT_EQ(client.Wait(), 0) << client.err();
     EXPECT_NE(client.err().find("stopped after"), std::string::npos);
-    EXPECT_EQ(Read(SettingsFile()), saved) << "the way out keeps the settings as they were";
+    EXPECT_EQ(support::ReadFile(SettingsFile()), saved) << "the way out keeps the settings as they were";
   }
 }
 
@@ -124,10 +116,10 @@ TEST_F(ClientAppTest, ARunKeepsTheSavedSettingsWhateverTheirState) {
     SCOPED_TRACE(c.what);
     fs::remove_all(home / "config");
     fs::create_directories(SettingsFile().parent_path());
-    Put(SettingsFile(), c.bytes);
+    support::WriteFile(SettingsFile(), c.bytes);
     // A save killed half-way in an earlier run left its temporary behind.
     const fs::path stale = SettingsFile().string() + ".tmp.999999999.0";
-    Put(stale, "half a save");
+    support::WriteFile(stale, "half a save");
 
     auto client = Run({"--frames", "3"});
     EXPECT_EQ(client.Wait(), 0) << client.err();
@@ -142,9 +134,9 @@ TEST_F(ClientAppTest, ARunKeepsTheSavedSettingsWhateverTheirState) {
       ASSERT_EQ(beside.size(), 1u);
       EXPECT_EQ(beside[0].rfind("settings.json.damaged-", 0), 0u) << beside[0];
       EXPECT_NE(client.err().find(beside[0]), std::string::npos) << "the log says where: " << client.err();
-      EXPECT_TRUE(Read(SettingsFile().parent_path() / beside[0]) == c.bytes) << "moved aside whole";
+      EXPECT_TRUE(support::ReadFile(SettingsFile().parent_path() / beside[0]) == c.bytes) << "moved aside whole";
     } else {
-      EXPECT_TRUE(Read(SettingsFile()) == c.bytes) << "left byte for byte";
+      EXPECT_TRUE(support::ReadFile(SettingsFile()) == c.bytes) << "left byte for byte";
       EXPECT_TRUE(beside.empty());
     }
   }

@@ -27,6 +27,7 @@
 #include "support/HttpServer.h"
 #include "support/LogCapture.h"
 #include "support/ScratchDir.h"
+#include "support/Files.h"
 
 namespace {
 
@@ -68,13 +69,6 @@ class SilentPeer {
   int fd_ = -1;
   int port_ = 0;
 };
-
-std::string Read(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
 
 class UtilWebTest : public ::testing::Test {
  protected:
@@ -162,7 +156,7 @@ TEST_F(UtilWebTest, DownLoadWritesTheFileWithProgressAndAnErrorReplyKeepsTheOldO
   EXPECT_TRUE(done.Get("Error").IsNull()) << done.Get("Error").ToString();
   EXPECT_FALSE(done.Get("Cancelled").AsBool(true));
   EXPECT_FALSE(done.Has("Result"));
-  EXPECT_EQ(Read(target), bytes);
+  EXPECT_EQ(support::ReadFile(target), bytes);
   ASSERT_FALSE(progress->calls.empty());
   const platform::ValueDict& last = Record(progress->calls.back());
   EXPECT_EQ(last.Get("BytesReceived").AsInt(), 200000);
@@ -174,7 +168,7 @@ TEST_F(UtilWebTest, DownLoadWritesTheFileWithProgressAndAnErrorReplyKeepsTheOldO
   Util::DownLoad(server.url("/files/none"), (dir_ / "old.bin").string(), Value(), Handler(missing));
   ASSERT_TRUE(FramesUntil([&] { return !missing->calls.empty(); }));
   EXPECT_FALSE(Record(missing->calls[0]).Get("Error").AsText().empty());
-  EXPECT_EQ(Read(dir_ / "old.bin"), "old");
+  EXPECT_EQ(support::ReadFile(dir_ / "old.bin"), "old");
 }
 
 TEST_F(UtilWebTest, ADownLoadThatCannotStartIsLoggedAndStillCompletesOnTheNextFrame) {

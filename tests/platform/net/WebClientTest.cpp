@@ -13,6 +13,7 @@
 #include "support/FrameDriver.h"
 #include "support/HttpServer.h"
 #include "support/ScratchDir.h"
+#include "support/Files.h"
 
 namespace platform {
 namespace {
@@ -28,15 +29,6 @@ std::string Bytes(std::size_t size) {
     c = static_cast<char>(state >> 24);
   }
   return bytes;
-}
-
-void Put(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
-
-std::string Read(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
 }
 
 class WebClientTest : public ::testing::Test {
@@ -113,7 +105,7 @@ TEST_F(WebClientTest, DownloadsIntoAFileWithProgressAndStreamsRanges) {
   const std::string bytes = Bytes(3 << 20);
   server_.AddFile("big.bin", bytes);
   const fs::path target = dir_ / "big.bin";
-  Put(target, "old");
+  support::WriteFile(target, "old");
 
   WebRequest download;
   download.url = server_.url("/files/big.bin");
@@ -124,7 +116,7 @@ TEST_F(WebClientTest, DownloadsIntoAFileWithProgressAndStreamsRanges) {
   ASSERT_TRUE(result.succeeded()) << result.error;
   EXPECT_EQ(result.file, target);
   EXPECT_TRUE(result.body.empty());
-  EXPECT_TRUE(Read(target) == bytes);
+  EXPECT_TRUE(support::ReadFile(target) == bytes);
   EXPECT_EQ(Entries(), std::vector<std::string>{"big.bin"});
   ASSERT_FALSE(progress.empty());
   for (std::size_t i = 1; i < progress.size(); ++i) EXPECT_GE(progress[i].bytesReceived, progress[i - 1].bytesReceived);
@@ -153,7 +145,7 @@ TEST_F(WebClientTest, DownloadsIntoAFileWithProgressAndStreamsRanges) {
 
 TEST_F(WebClientTest, ErrorStatusIsReportedAndLeavesTheOldFile) {
   const fs::path kept = dir_ / "keep.txt";
-  Put(kept, "good");
+  support::WriteFile(kept, "good");
   WebRequest download;
   download.url = server_.url("/files/missing.bin");
   download.downloadTo = kept;
@@ -164,7 +156,7 @@ TEST_F(WebClientTest, ErrorStatusIsReportedAndLeavesTheOldFile) {
   EXPECT_NE(missing.error.find("404"), std::string::npos) << missing.error;
   EXPECT_EQ(missing.body, "not found");
   EXPECT_TRUE(missing.file.empty());
-  EXPECT_EQ(Read(kept), "good");
+  EXPECT_EQ(support::ReadFile(kept), "good");
   EXPECT_EQ(Entries(), std::vector<std::string>{"keep.txt"});
 
   WebRequest get;
@@ -184,7 +176,7 @@ TEST_F(WebClientTest, TimeOutsEndStalledReplies) {
 
   // Stalled halfway through the body of a download: the old file stays.
   const fs::path target = dir_ / "half.bin";
-  Put(target, "old");
+  support::WriteFile(target, "old");
   WebRequest half;
   half.url = server_.url("/stall-body");
   half.downloadTo = target;
@@ -192,7 +184,7 @@ TEST_F(WebClientTest, TimeOutsEndStalledReplies) {
   const WebResult cut = Run(half);
   EXPECT_EQ(cut.state, WebState::TimedOut);
   EXPECT_EQ(cut.status, 200);
-  EXPECT_EQ(Read(target), "old");
+  EXPECT_EQ(support::ReadFile(target), "old");
   EXPECT_EQ(Entries(), std::vector<std::string>{"half.bin"});
 }
 
@@ -201,7 +193,7 @@ TEST_F(WebClientTest, TimeOutsEndStalledReplies) {
 TEST_F(WebClientTest, TransfersThatStopMovingEndAfterTheStallTime) {
   EXPECT_EQ(WebRequest{}.stallTimeout, kWebStallTimeout);
   const fs::path target = dir_ / "half.bin";
-  Put(target, "old");
+  support::WriteFile(target, "old");
   WebRequest download;
   download.url = server_.url("/stall-body");
   download.downloadTo = target;
@@ -226,13 +218,13 @@ TEST_F(WebClientTest, TransfersThatStopMovingEndAfterTheStallTime) {
     EXPECT_FALSE(result.succeeded());
     EXPECT_FALSE(result.error.empty());
   }
-  EXPECT_EQ(Read(target), "old");
+  EXPECT_EQ(support::ReadFile(target), "old");
   EXPECT_EQ(Entries(), std::vector<std::string>{"half.bin"}) << "no partial file left";
 }
 
 TEST_F(WebClientTest, CancelEndsARequestOnTheNextPump) {
   const fs::path target = dir_ / "file.bin";
-  Put(target, "old");
+  support::WriteFile(target, "old");
   WebRequest request;
   request.url = server_.url("/stall-body");
   request.downloadTo = target;
@@ -253,7 +245,7 @@ TEST_F(WebClientTest, CancelEndsARequestOnTheNextPump) {
   EXPECT_EQ(results[0].id, id);
   client_.Pump();
   EXPECT_EQ(results.size(), 1u);
-  EXPECT_EQ(Read(target), "old");
+  EXPECT_EQ(support::ReadFile(target), "old");
   EXPECT_EQ(client_.pending(), 0u);
 
   // A handler may cancel its own request, and start another from a completion.
@@ -375,7 +367,7 @@ TEST_F(WebClientTest, BlockingFetchWaitsWithATimeOut) {
   EXPECT_EQ(stalled.state, WebState::TimedOut);
   EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
 
-  Put(dir_ / "local file.txt", "local");
+  support::WriteFile(dir_ / "local file.txt", "local");
   const WebResult local = WebClient::FetchText("file://" + (dir_ / "local%20file.txt").string(), 1s);
   ASSERT_TRUE(local.succeeded()) << local.error;
   EXPECT_EQ(local.body, "local");

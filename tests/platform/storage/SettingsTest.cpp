@@ -24,6 +24,7 @@
 #include "platform/storage/AtomicFile.h"
 #include "platform/storage/Folders.h"
 #include "support/ScratchDir.h"
+#include "support/Files.h"
 
 namespace platform {
 namespace {
@@ -73,8 +74,6 @@ mode_t Mode(const fs::path& path) {
   EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
   return info.st_mode & 07777;
 }
-
-void Put(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 // Every file in the folder but the settings file itself.
 std::vector<fs::path> Beside(const fs::path& file) {
@@ -214,7 +213,7 @@ TEST_F(SettingsTest, SavedValuesReadBackExactly) {
 // The file is hand-editable and may come from another version: an entry that
 // cannot be read is dropped with a warning, the rest load.
 TEST_F(SettingsTest, ReadsTheFileFormatAndDropsOnlyBadEntries) {
-  Put(file_, R"({"version": 1, "values": {
+  support::WriteFile(file_, R"({"version": 1, "values": {
       "coins": {"int": 1500},
       "volume": {"float": 0.75},
       "whole": {"float": 2},
@@ -293,7 +292,7 @@ TEST_F(SettingsTest, CrashBeforeRenameLeavesPreviousFileWhole) {
   // The next start reads the previous file and clears the stray away; a
   // temporary of a process that still runs (a save in progress) stays.
   const fs::path live = dir_ / ("settings.json.tmp." + std::to_string(::getppid()) + ".7");
-  Put(live, "in progress");
+  support::WriteFile(live, "in progress");
   Settings loaded(file_);
   EXPECT_EQ(loaded.GetInt("coins"), 100);
   EXPECT_EQ(loaded.GetString("name"), "Ann");
@@ -319,7 +318,7 @@ TEST_F(SettingsTest, DamagedFileIsMovedAsideWholeBeforeAnythingIsWritten) {
     SCOPED_TRACE(bytes);
     fs::remove_all(dir_);
     fs::create_directories(dir_);
-    Put(file_, bytes);
+    support::WriteFile(file_, bytes);
     log_->Clear();
 
     Settings settings(file_);
@@ -346,7 +345,7 @@ TEST_F(SettingsTest, DamagedFileIsMovedAsideWholeBeforeAnythingIsWritten) {
   fs::remove_all(dir_);
   fs::create_directories(dir_);
   for (const char* bytes : {"first", "second"}) {
-    Put(file_, bytes);
+    support::WriteFile(file_, bytes);
     Settings settings(file_);
   }
   std::vector<std::string> kept;
@@ -357,7 +356,7 @@ TEST_F(SettingsTest, DamagedFileIsMovedAsideWholeBeforeAnythingIsWritten) {
 
 TEST_F(SettingsTest, AFileOfANewerVersionIsReadButNeverReplaced) {
   const std::string newer = R"({"version": 2, "values": {"coins": {"int": 5}, "shape": {"list": [1]}}})";
-  Put(file_, newer);
+  support::WriteFile(file_, newer);
   Settings settings(file_);
   EXPECT_TRUE(settings.readOnly());
   EXPECT_EQ(settings.GetInt("coins"), 5);
@@ -384,7 +383,7 @@ TEST_F(SettingsTest, ARunThatChangesNothingWritesNothing) {
   }
   // Hand-formatted, so any rewrite would show.
   const std::string bytes = "{\"version\":1,\"values\":{\"coins\":{\"int\":5},\"zero\":{\"float\":0}}}";
-  Put(file_, bytes);
+  support::WriteFile(file_, bytes);
   struct stat before {};
   ASSERT_EQ(::stat(file_.c_str(), &before), 0);
 
@@ -441,7 +440,7 @@ TEST_F(SettingsTest, AnOversizedFileIsMovedAsideUnread) {
   std::string big = R"({"version": 1, "values": {"pad": {"string": ")";
   big.append(Settings::kMaxFileBytes, 'x');
   big += R"("}}})";
-  Put(file_, big);
+  support::WriteFile(file_, big);
   Settings settings(file_);
   EXPECT_FALSE(settings.HasKey("pad"));
   const std::vector<fs::path> aside = Beside(file_);
@@ -459,7 +458,7 @@ TEST_F(SettingsTest, ParseErrorsNameThePlaceNeverTheStoredText) {
     SCOPED_TRACE(bytes);
     fs::remove_all(dir_);
     fs::create_directories(dir_);
-    Put(file_, bytes);
+    support::WriteFile(file_, bytes);
     log_->Clear();
     Settings settings(file_);
     EXPECT_EQ(log_->Count(LogLevel::Error, "byte "), 1);
@@ -481,7 +480,7 @@ TEST_F(SettingsTest, UnusableFileIsReportedAndFailedSaveKeepsValues) {
   EXPECT_EQ(settings.GetInt("coins"), 5);
 
   // A file where the parent folder should be.
-  Put(dir_ / "plain", "x");
+  support::WriteFile(dir_ / "plain", "x");
   Settings nested(dir_ / "plain" / "settings.json");
   nested.SetInt("coins", 6);
   log_->Clear();
@@ -525,7 +524,7 @@ TEST_F(SettingsTest, SaveCreatesMissingFoldersPrivately) {
 }
 
 TEST_F(SettingsTest, CurrentIsInstalledOrLoadedFromTheSettingsFile) {
-  Put(file_, R"({"version": 1, "values": {"coins": {"int": 77}}})");
+  support::WriteFile(file_, R"({"version": 1, "values": {"coins": {"int": 77}}})");
   Folders::SetSettingsFile(file_);
   Settings::SetCurrent(nullptr);
 
@@ -613,7 +612,7 @@ TEST_F(FoldersTest, DataPathIsCreatedPrivateAndTextEndsWithSlash) {
   EXPECT_TRUE(Folders::DataPath().is_absolute());
   EXPECT_EQ(Folders::DataPathText(), (fs::current_path() / "relative/data").string() + "/");
 
-  Put(dir_ / "file", "x");
+  support::WriteFile(dir_ / "file", "x");
   Folders::SetDataPath(dir_ / "file" / "data");
   std::string error;
   EXPECT_FALSE(Folders::EnsureDataPath(&error));
