@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "core/InvariantFormat.h"
 #include "platform/runtime/ValueJson.h"
 
 namespace model::json {
@@ -31,7 +32,13 @@ std::optional<Value> Decode(std::string_view text) { return platform::FromJson(t
 
 Value Member(const platform::ValueDict& object, std::string_view key) { return object.Get(key); }
 
-std::string TextOf(const Value& value) { return value.ToString(); }
+std::string TextOf(const Value& value) {
+  switch (value.type()) {
+    case Value::Type::Double: return InvariantFormat::FormatDouble(value.AsDouble(), "R");
+    case Value::Type::Float: return InvariantFormat::FormatFloat(static_cast<float>(value.AsDouble()), "R");
+    default: return value.ToString();
+  }
+}
 
 std::int64_t ParseInteger(std::string_view text, int bits, std::string_view key) {
   while (!text.empty() && IsSpace(text.front())) text.remove_prefix(1);
