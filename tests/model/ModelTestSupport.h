@@ -2,8 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
+#include <filesystem>
 #include <memory>
 #include <span>
 #include <string>
@@ -24,6 +23,7 @@
 #include "platform/runtime/ClassRegistry.h"
 #include "platform/runtime/ValueJson.h"
 #include "platform/storage/Settings.h"
+#include "support/Files.h"
 #include "support/FrameDriver.h"
 #include "support/LogCapture.h"
 #include "support/ScratchDir.h"
@@ -32,9 +32,9 @@ namespace modeltest {
 
 // A server reply kept under tests/model/fixtures/.
 inline std::string Fixture(std::string_view name) {
-  std::ifstream in(std::string(PALVRENCO_MODEL_FIXTURES) + "/" + std::string(name), std::ios::binary);
-  EXPECT_TRUE(in) << "no fixture " << name;
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::string text = support::ReadFile(std::filesystem::path(PALVRENCO_MODEL_FIXTURES) / name);
+  EXPECT_FALSE(text.empty()) << "no fixture " << name;
+  return text;
 }
 
 inline platform::Value Decoded(std::string_view json) {
