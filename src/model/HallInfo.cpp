@@ -1,5 +1,7 @@
 #include "model/HallInfo.h"
 
+#include <stdexcept>
+
 #include "platform/engine/Time.h"
 
 namespace Vorno::Game {
@@ -27,6 +29,12 @@ std::shared_ptr<HallInfo> HallInfo::New() {
 void HallInfo::init() {
   set_player(std::make_shared<Player>());
   set_smileArr(platform::Value(platform::ValueList()));
+}
+
+std::shared_ptr<Player> HallInfo::RequiredPlayer() const {
+  std::shared_ptr<Player> record = player();
+  if (!record) throw std::logic_error("Vorno.Game.HallInfo: the hall has no player");
+  return record;
 }
 
 std::int32_t HallInfo::systime() const {

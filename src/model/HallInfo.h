@@ -45,6 +45,9 @@ class HallInfo : public zu::framework::data::DependencyObject {
   void set_isChatLogin(bool value) { SET("isChatLogin", value); }
   std::shared_ptr<Player> player() const { return model::ReadRecord<Player>(*this, "player"); }
   void set_player(std::shared_ptr<Player> value) { SET("player", platform::Value(std::move(value))); }
+  // The player for host code that cannot do without one: a script may have
+  // cleared it, which is an error here rather than a null.
+  std::shared_ptr<Player> RequiredPlayer() const;
   std::shared_ptr<HallHotPointInfo> pointInfo() const { return model::ReadRecord<HallHotPointInfo>(*this, "pointInfo"); }
   void set_pointInfo(std::shared_ptr<HallHotPointInfo> value) { SET("pointInfo", platform::Value(std::move(value))); }
   // The rooms of blackjack, baccarat, roulette and slot, or none before the

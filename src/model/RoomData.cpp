@@ -94,7 +94,7 @@ void RoomData::analyzeturnPlateList(std::string_view text) {
   Debuger::Log(Value("turnPlateStr=" + std::string(text)));
   const std::shared_ptr<platform::ValueDict> config = DecodeObject(text);
   if (!config) return;
-  const std::shared_ptr<Vorno::Game::Player> player = HallInfo::instance()->player();
+  const std::shared_ptr<Vorno::Game::Player> player = HallInfo::instance()->RequiredPlayer();
   const auto integer = [&config](std::string_view key) {
     return static_cast<std::int32_t>(json::IntegerOf(json::Member(*config, key), 32, key));
   };
@@ -123,7 +123,7 @@ void RoomData::analyzeturnPlateList(std::string_view text) {
 void RoomData::analyzeTuserData(std::string_view text) {
   Debuger::Log(Value("analyzeTuserData=" + std::string(text)));
   if (text.empty()) return;
-  HallInfo::instance()->player()->set_viptusers(
+  HallInfo::instance()->RequiredPlayer()->set_viptusers(
       static_cast<std::int32_t>(json::ParseInteger(text, 32, "viptusers")));
 }
 
@@ -135,7 +135,7 @@ void RoomData::analyfirst_pay_bonus(std::string_view text) {
   if (const auto object = DecodeObject(text)) HallInfo::instance()->set_first_pay_bonus(Value::SharedDict(object));
 }
 
-void RoomData::analyRateComment(std::string_view text) { HallInfo::instance()->player()->set_comment(text); }
+void RoomData::analyRateComment(std::string_view text) { HallInfo::instance()->RequiredPlayer()->set_comment(text); }
 
 void RoomData::analyfirst_pay(std::string_view text) {
   const std::optional<Value> decoded = json::Decode(text);

@@ -18,10 +18,12 @@ std::string RoomInfo::ToString() const {
 }
 
 void RoomInfo::handleCoinsList() {
-  set_coinsList(platform::Value(platform::ValueList()));
+  // The values go into the list made here, even if a change listener swaps it.
+  const platform::Value fresh{platform::ValueList()};
+  set_coinsList(fresh);
   const platform::Value text = model::ReadText(*this, "coinsListStr", platform::Value(""));
   if (text.IsNull()) throw model::json::JsonValueError("RoomInfo.handleCoinsList: coinsListStr is missing");
-  const std::shared_ptr<platform::ValueList> list = coinsList().AsList();
+  const std::shared_ptr<platform::ValueList> list = fresh.AsList();
   std::string_view rest = text.AsText();
   while (true) {
     const std::size_t bar = rest.find('|');

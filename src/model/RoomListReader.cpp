@@ -76,19 +76,20 @@ std::string Renamed(std::string name) {
 Value TextOrNone(const std::optional<std::string>& text) { return text ? Value(*text) : Value(); }
 
 // The hall's list emptied in place, or a new empty list set when there was
-// none; true when there was one.
-bool EmptyHallList(HallInfo& hall, const char* key) {
-  const Value list = model::ReadList(hall, key);
-  if (!list.IsNull()) {
+// none; the list the rooms go into either way (a change listener that swaps
+// the hall's list does not move them), and whether there was one.
+std::pair<std::shared_ptr<platform::ValueList>, bool> EmptyHallList(HallInfo& hall, const char* key) {
+  if (const Value list = model::ReadList(hall, key); !list.IsNull()) {
     list.AsList()->clear();
-    return true;
+    return {list.AsList(), true};
   }
-  hall.SET(key, Value(platform::ValueList()));
-  return false;
+  const Value fresh{platform::ValueList()};
+  hall.SET(key, fresh);
+  return {fresh.AsList(), false};
 }
 
-void EmptyLists(HallInfo& hall, const Game& game) {
-  const bool existed = EmptyHallList(hall, game.hallList);
+std::shared_ptr<platform::ValueList> EmptyLists(HallInfo& hall, const Game& game) {
+  const auto [rooms, existed] = EmptyHallList(hall, game.hallList);
   if (game.blackjack) {
     if (existed) {
       RoomData::roomlistsort.clear();
@@ -97,6 +98,7 @@ void EmptyLists(HallInfo& hall, const Game& game) {
     RoomData::channelsInfo.clear();
   }
   if (&game == &kBaccarat) RoomData::channelsBaccInfo.clear();
+  return rooms;
 }
 
 struct Lmchip {
@@ -215,17 +217,17 @@ void CountOnlineUsers(HallInfo& hall, const platform::ValueList& rooms) {
 }
 
 void ReadRoomList(std::string_view text, const Game& game) {
-  HallInfo& hall = *HallInfo::instance();
-  if (game.emptiedBeforeDecoding) EmptyLists(hall, game);
+  const std::shared_ptr<HallInfo> hall = HallInfo::instance();
+  std::shared_ptr<platform::ValueList> rooms;
+  if (game.emptiedBeforeDecoding) rooms = EmptyLists(*hall, game);
   const std::optional<Value> decoded = json::Decode(text);
   if (!decoded) throw json::JsonValueError(std::string(game.operation) + ": the room list is not JSON");
-  if (!game.emptiedBeforeDecoding) EmptyLists(hall, game);
+  if (!game.emptiedBeforeDecoding) rooms = EmptyLists(*hall, game);
   const std::shared_ptr<platform::ValueList> objects = decoded->AsList();
   if (!objects) {
     if (game.quietWhenNotArray) return;
     throw json::JsonValueError(std::string(game.operation) + ": the room list is not a JSON array");
   }
-  const std::shared_ptr<platform::ValueList> rooms = model::ReadList(hall, game.hallList).AsList();
   for (std::size_t i = 0; i < objects->size(); ++i) {
     try {
       const std::shared_ptr<platform::ValueDict> object = (*objects)[i].AsDict();
@@ -246,7 +248,7 @@ void ReadRoomList(std::string_view text, const Game& game) {
       throw json::JsonValueError(std::string(game.operation) + ": room " + std::to_string(i) + ": " + error.what());
     }
   }
-  if (game.blackjack) CountOnlineUsers(hall, *rooms);
+  if (game.blackjack) CountOnlineUsers(*hall, *rooms);
 }
 
 }  // namespace

@@ -203,7 +203,7 @@ void UserData::analyzeItems(const Value& list) {
 }
 
 void UserData::handleServerXML(std::string_view /*ignored*/) {
-  const std::string alias = std::to_string(Vorno::Game::HallInfo::instance()->player()->uid());
+  const std::string alias = std::to_string(Vorno::Game::HallInfo::instance()->RequiredPlayer()->uid());
   const std::string language = model::links::TextTableLanguage();
   const std::string platformName = LoginTypeName(loginType());
   model::links::SetPushAliasAndTags(alias, language, platformName, Configs::version);

@@ -8,7 +8,7 @@ void ChatDataHandler::send(std::int32_t cmd, const platform::Value& body) {
 }
 
 void ChatDataHandler::CHAT_CHANGE_INFO(std::int32_t gameid) {
-  const std::shared_ptr<Vorno::Game::Player> player = Vorno::Game::HallInfo::instance()->player();
+  const std::shared_ptr<Vorno::Game::Player> player = Vorno::Game::HallInfo::instance()->RequiredPlayer();
   auto info = std::make_shared<NChatInfo>();
   info->set_uid(player->uid());
   info->set_golds(static_cast<std::uint64_t>(player->chip()));
