@@ -5,15 +5,18 @@
 // host calling the script function through its handle.
 
 #include <lua.hpp>
+#include <cstdlib>
 #include <memory>
 
 #include "BenchRatio.h"
 #include "ScriptLoop.h"
+#include "core/CoreClasses.h"
 #include "core/Messenger.h"
 #include "platform/lua/LuaFunction.h"
 #include "platform/lua/LuaState.h"
 #include "script/API.h"
 #include "script/Lua.h"
+#include "script/ScriptClasses.h"
 
 namespace {
 
@@ -34,10 +37,13 @@ constexpr const char* kScript = R"(
 
 struct Fixture {
   Fixture() {
+    // The facades the script reaches; without them the loops would time a failing call.
+    RegisterCoreClasses(platform::ClassRegistry::Global());
+    RegisterScriptClasses(platform::ClassRegistry::Global());
     // No engine: the environment starts inside init.
     env = API::env();
     env->init({});
-    env->state().DoString(kScript);
+    if (!env->state().DoString(kScript).ok) std::abort();
     for (int i = 0; i < 20000; ++i) Messenger::Broadcast("Bench.Event", platform::Value(1));
   }
   ~Fixture() { API::CleanLuaEnv(); }
