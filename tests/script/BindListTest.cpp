@@ -245,6 +245,16 @@ TEST_F(BindListTest, ClassesShowTheirMembers) {
                 std::string::npos,
             true);
   EXPECT_EQ(Run("local d = Util.getDictionaryS({a = 'x', b = 'y'}) return d.a .. d.b").first.AsText(), "xy");
+  // A record keeps a script table as itself; reading its structure takes a copy.
+  const platform::ValueList record = Run(R"(
+    local Record = GetClass('zu.framework.data.DependencyObject')
+    local r, other = Record.New(), Record.New()
+    local t = setmetatable({a = 1}, {})
+    r:SET('t', t)
+    other:SET('a', 0)
+    other:fromObject({a = 5, b = 6})
+    return rawequal(r:GET('t', nil), t), other:GET('a', 0), r:ToString())").values();
+  EXPECT_EQ(record, (platform::ValueList{Value(true), Value(5), Value("zu.framework.data.DependencyObject:{\"t\":{\"a\":1}}")}));
   EXPECT_EQ(Run("return DataUtil.Hash('k', 1).k").first.AsInt(), 1);
   EXPECT_EQ(Run("return KX_API.GetTargetPlatform").first.AsText(), "android") << "KX_API sees API's members";
   EXPECT_EQ(Run("return Util.GetDataPath()").first.AsText(), dataText());
