@@ -253,6 +253,12 @@ TEST_F(LuaValueTest, NilIsNotTheEmptyText) {
   EXPECT_EQ(Run("return Test.Tools.Upper(12)"), "12") << "a number still gives its text";
   EXPECT_EQ(Run("local v = Test.Tools.Maybe(nil) return v == nil"), true) << "a missing text stays missing";
   EXPECT_EQ(Run("return Test.Tools.Maybe('a')"), "a!");
+  // The same rule for a host function the script holds.
+  EXPECT_EQ(Run("return Test.Tools.Shouter()('a')"), "a!");
+  platform::LuaResult held = state.DoString("return Test.Tools.Shouter()(nil)");
+  EXPECT_FALSE(held.ok);
+  EXPECT_NE(held.error.find("bad argument #1 to the host function (string expected, got nil)"), std::string::npos)
+      << held.error;
 }
 
 TEST_F(LuaValueTest, ResultsHoldTablesByReference) {

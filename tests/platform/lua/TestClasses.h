@@ -119,6 +119,11 @@ inline void Declare(platform::ClassRegistry& registry) {
                     for (char& c : out) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
                     return out;
                   })
+          .Static("Shouter",
+                  [] {
+                    return platform::Delegate<std::string(std::string)>(
+                        [](const std::string& text) { return text + "!"; });
+                  })
           .Static("Maybe",
                   [](const std::optional<std::string>& text) -> std::optional<std::string> {
                     if (!text) return std::nullopt;
