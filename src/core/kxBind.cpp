@@ -16,8 +16,12 @@ using platform::Value;
 // arrives held, and is read as its copy); null for anything else.
 std::shared_ptr<platform::ValueList> OneList(const Value& arg) {
   if (arg.IsList()) return arg.AsList();
-  if (arg.IsObject() && arg.AsObject<platform::HeldTable>()) return platform::HostForm(arg).AsList();
-  return nullptr;
+  if (!arg.IsObject() || !arg.AsObject<platform::HeldTable>()) return nullptr;
+  try {
+    return platform::HostForm(arg).AsList();
+  } catch (const platform::ScriptError&) {
+    return nullptr;  // a table with no host form is one argument like any other
+  }
 }
 
 // The arguments after the first, or the one list given in their place.
