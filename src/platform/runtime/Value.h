@@ -120,8 +120,9 @@ class Value {
   // dictionaries element-wise, host objects and callables by identity (or Equals).
   friend bool operator==(const Value& a, const Value& b);
 
-  // The text form: none is empty, flags "True"/"False", numbers in their
-  // shortest exact form, texts as they are, host objects by their ToString.
+  // The text form: none is empty, flags "True"/"False", numbers by the one
+  // rule of number texts (NumberText.h: "100000", "1E+15", "1E-05"), texts as
+  // they are, host objects by their ToString.
   std::string ToString() const;
   static std::string_view TypeName(Type type);
 
@@ -205,6 +206,7 @@ class ValueDict {
   Value Get(std::string_view key) const;
   // Replaces the value of a key already held (its place stays), else appends.
   void Set(std::string_view key, Value value);
+  // Linear in the size: the entries after it move up.
   bool Remove(std::string_view key);
 
   // The same for keys of every kind.
