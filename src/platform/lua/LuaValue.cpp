@@ -362,12 +362,9 @@ Value LuaToArgument(lua_State* L, int index, const ParamSpec& param) {
       return Value(static_cast<long long>(lua_tonumber(L, index)));
     case ParamKind::Number: return Value(static_cast<double>(lua_tonumber(L, index)));
     case ParamKind::Text:
-      if (type == LUA_TNUMBER) {
-        lua_pushvalue(L, index);
-        Value text = StringAt(L, -1);
-        lua_pop(L, 1);
-        return text;
-      }
+      // A number given for a text takes the host's one rule of number texts
+      // (2.0 is "2", 1e15 "1E+15"), not Lua's own.
+      if (type == LUA_TNUMBER) return CoerceArgument(param, ToValue(L, index, LuaTables::Reference, 0, nullptr));
       return type == LUA_TSTRING ? StringAt(L, index) : Value();
     case ParamKind::Bytes: {
       if (type != LUA_TSTRING) return {};

@@ -250,7 +250,8 @@ TEST_F(LuaValueTest, NilIsNotTheEmptyText) {
   EXPECT_NE(refused.error.find("bad argument #1 to 'Test.Tools.Upper' (string expected, got nil)"), std::string::npos)
       << refused.error;
   EXPECT_EQ(Run("return Test.Tools.Upper('abc')"), "ABC");
-  EXPECT_EQ(Run("return Test.Tools.Upper(12)"), "12") << "a number still gives its text";
+  EXPECT_EQ(Run("return Test.Tools.Upper(12) .. Test.Tools.Upper(2.0) .. Test.Tools.Upper(1e15)"), "1221E+15")
+      << "a number still gives its text, by the host's rule";
   EXPECT_EQ(Run("local v = Test.Tools.Maybe(nil) return v == nil"), true) << "a missing text stays missing";
   EXPECT_EQ(Run("return Test.Tools.Maybe('a')"), "a!");
   // The same rule for a host function the script holds.
