@@ -109,12 +109,14 @@ int HexValue(char c) {
 
 [[noreturn]] void FormatError() { throw std::invalid_argument("Input string was not in a correct format."); }
 
+std::string UrlEscaped(std::string_view str);
+
 // The parameter text of a table: sorted "key=escaped value" items joined by "&".
 std::string ParameterText(const platform::ValueDict& vars) {
   std::vector<std::string> items;
   items.reserve(vars.Size());
   for (const auto& [key, value] : vars) {
-    items.push_back(key + "=" + (value.IsText() ? StringTools::EscapeURL(value.AsText()) : std::string()));
+    items.push_back(key.ToString() + "=" + (value.IsText() ? UrlEscaped(value.AsText()) : std::string()));
   }
   // Ordinal order over the whole item, so a signature never depends on the
   // device's language settings.
@@ -242,7 +244,9 @@ std::string StringTools::Format(std::string_view source, std::span<const platfor
   return out;
 }
 
-std::string StringTools::urlDecode(std::string_view str) {
+namespace {
+
+std::string UrlDecoded(std::string_view str) {
   if (str.find_first_of("%+") == std::string_view::npos) return std::string(str);
   std::string bytes;
   bytes.reserve(str.size());
@@ -263,7 +267,7 @@ std::string StringTools::urlDecode(std::string_view str) {
   return text;
 }
 
-std::string StringTools::EscapeURL(std::string_view str) {
+std::string UrlEscaped(std::string_view str) {
   static constexpr char kHex[] = "0123456789abcdef";
   std::string out;
   out.reserve(str.size() * 3 / 2);
@@ -280,6 +284,16 @@ std::string StringTools::EscapeURL(std::string_view str) {
     }
   }
   return out;
+}
+
+}  // namespace
+
+std::optional<std::string> StringTools::urlDecode(const std::optional<std::string>& str) {
+  return str ? std::optional<std::string>(UrlDecoded(*str)) : std::nullopt;
+}
+
+std::optional<std::string> StringTools::EscapeURL(const std::optional<std::string>& str) {
+  return str ? std::optional<std::string>(UrlEscaped(*str)) : std::nullopt;
 }
 
 std::string StringTools::CutString(std::string_view strinput, int strlen) {

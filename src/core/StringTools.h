@@ -33,12 +33,11 @@ class StringTools {
 
   // "%hh" is one byte, "+" a space; the bytes are read as UTF-8 (a malformed
   // sequence reads as U+FFFD). A text with neither "%" nor "+" comes back
-  // unchanged. (A missing text stays missing: the script binding passes nil
-  // through without calling.)
-  static std::string urlDecode(std::string_view str);
+  // unchanged; a missing text stays missing.
+  static std::optional<std::string> urlDecode(const std::optional<std::string>& str);
   // URL escaping of the UTF-8 bytes (space -> "+", reserved and non-printable
-  // bytes -> "%hh" lowercase); empty stays empty.
-  static std::string EscapeURL(std::string_view str);
+  // bytes -> "%hh" lowercase); empty stays empty, missing stays missing.
+  static std::optional<std::string> EscapeURL(const std::optional<std::string>& str);
 
   // Cut to about strlen UTF-8 bytes, "..." appended when cut.
   static std::string CutString(std::string_view strinput, int strlen);

@@ -32,6 +32,7 @@
 #include "platform/engine/Random.h"
 #include "platform/native/Md5.h"
 #include "platform/net/WebClient.h"
+#include "platform/runtime/HeldTable.h"
 #include "platform/storage/AtomicFile.h"
 #include "platform/storage/Folders.h"
 #include "platform/storage/Settings.h"
@@ -279,6 +280,15 @@ float ParseFloat(std::string_view original) {
 
 std::string KindName(const platform::Value& value) { return std::string(platform::Value::TypeName(value.type())); }
 
+std::string KeyKindName(const platform::DictKey& key) {
+  switch (key.kind()) {
+    case platform::DictKey::Kind::Integer: return "an integer";
+    case platform::DictKey::Kind::Number: return "a number";
+    case platform::DictKey::Kind::Flag: return "a boolean";
+    default: return "a text";
+  }
+}
+
 // A double rounded (halves to even) to a whole number inside [low, high].
 template <class Int>
 Int RoundToInteger(double value, const platform::Value& original) {
@@ -517,19 +527,28 @@ std::string Util::md5file(const std::string& file) {
 platform::Value Util::urlDecode(const platform::Value& str) {
   if (str.IsNull()) return {};
   if (!str.IsText()) throw std::invalid_argument("urlDecode: a " + KindName(str) + " is not a text");
-  return platform::Value(StringTools::urlDecode(str.AsText()));
+  return platform::Value(*StringTools::urlDecode(str.AsText()));
 }
 
 platform::ValueDict Util::getDictionaryS(const platform::Value& tb) {
   platform::ValueDict map;
-  if (tb.IsList() && tb.AsList()->empty()) return map;  // an empty table
-  if (!tb.IsDict()) throw std::invalid_argument("getDictionaryS: a " + KindName(tb) + " is not a table with text keys");
-  for (const auto& [key, value] : *tb.AsDict()) {
-    if (!value.IsText()) {
-      throw std::invalid_argument("getDictionaryS: the value of " + Quoted(key) + " is a " + KindName(value) +
+  const platform::Value table = platform::HostForm(tb);  // a script table arrives held
+  if (table.IsList() && table.AsList()->empty()) return map;  // an empty table
+  if (table.IsList()) throw std::invalid_argument("getDictionaryS: the key 1 is an integer, not a text");
+  if (!table.IsDict()) {
+    throw std::invalid_argument("getDictionaryS: a " + KindName(table) + " is not a table with text keys");
+  }
+  map.Reserve(table.AsDict()->Size());
+  for (const auto& [key, value] : *table.AsDict()) {
+    if (!key.IsText()) {
+      throw std::invalid_argument("getDictionaryS: the key " + key.ToString() + " is " + KeyKindName(key) +
                                   ", not a text");
     }
-    map.Set(key, platform::Value(value.AsText()));
+    if (!value.IsText()) {
+      throw std::invalid_argument("getDictionaryS: the value of " + Quoted(key.text()) + " is a " + KindName(value) +
+                                  ", not a text");
+    }
+    map.Set(key.text(), platform::Value(value.AsText()));
   }
   return map;
 }

@@ -13,7 +13,7 @@ void Player::set_show_agent(std::int32_t value) {
 
 void Player::set_goldStr(std::string_view text) { set_golds(model::json::ParseInteger(text, 64, "goldStr")); }
 
-void Player::set_nickname(std::string_view value) { SET("nickname", StringTools::urlDecode(value)); }
+void Player::set_nickname(std::string_view value) { SET("nickname", StringTools::urlDecode(std::string(value)).value_or("")); }
 
 void Player::set_vip(std::int32_t value) {
   const std::int32_t senior = seniorVip();

@@ -1,5 +1,7 @@
 #include "model/RecordProperty.h"
 
+#include "platform/runtime/HeldTable.h"
+
 namespace model {
 
 namespace {
@@ -79,12 +81,16 @@ Value ReadObject(const DependencyObject& record, std::string_view key) {
   return *stored;
 }
 
-Value ListArgument(const Value& value, std::string_view what) {
+// A script table arrives held; a typed list or table property keeps its copy,
+// the form host readers of the record expect.
+Value ListArgument(const Value& held, std::string_view what) {
+  const Value value = platform::HostForm(held);
   if (value.type() == Type::None || value.IsList()) return value;
   throw RecordTypeError(std::string(what) + ": a list is required, not " + std::string(Value::TypeName(value.type())));
 }
 
-Value TableArgument(const Value& value, std::string_view what) {
+Value TableArgument(const Value& held, std::string_view what) {
+  const Value value = platform::HostForm(held);
   if (value.type() == Type::None || value.IsDict()) return value;
   if (value.IsList() && value.AsList()->empty()) return Value(platform::ValueDict());
   throw RecordTypeError(std::string(what) + ": a table is required, not " + std::string(Value::TypeName(value.type())));

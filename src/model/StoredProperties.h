@@ -64,7 +64,7 @@ class StoredProperties {
         name, [key, initial](const T& self) { return ReadText(self, key, initial); },
         [key](T& self, const platform::Value& value) {
           const platform::Value text = TextArgument(value, key);
-          self.SET(key, text.IsNull() ? text : platform::Value(StringTools::urlDecode(text.AsText())));
+          self.SET(key, text.IsNull() ? text : platform::Value(StringTools::urlDecode(text.AsText()).value_or("")));
         });
     return *this;
   }

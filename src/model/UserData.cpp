@@ -19,6 +19,7 @@
 #include "platform/engine/Random.h"
 #include "platform/host/AndroidHost.h"
 #include "platform/runtime/ClassRegistry.h"
+#include "platform/runtime/HeldTable.h"
 #include "platform/runtime/ValueJson.h"
 #include "platform/storage/Settings.h"
 
@@ -181,7 +182,7 @@ void UserData::analyzeUserInfo(std::string_view reply) {
 
 void UserData::analyzeItems(const Value& list) {
   if (list.IsNull()) return;
-  const std::shared_ptr<platform::ValueList> items = list.AsList();
+  const std::shared_ptr<platform::ValueList> items = platform::HostList(list);
   if (!items) throw std::invalid_argument("UserData.analyzeItems: a list is required");
   for (const Value& element : *items) {
     const std::shared_ptr<platform::ValueDict> object = element.AsDict();
@@ -223,8 +224,8 @@ std::string UserData::getDererozodUrl(std::string_view mail, std::string_view pa
 std::string UserData::access_token(bool isVorno) { return isVorno ? Configs::vornoAccess_token() : std::string(); }
 
 void UserData::LockAccountCommentUrl(std::string_view uid, std::string_view nickname) {
-  const std::string escapedUid = StringTools::EscapeURL(uid);
-  const std::string escapedName = StringTools::EscapeURL(nickname);
+  const std::string escapedUid = StringTools::EscapeURL(std::string(uid)).value_or("");
+  const std::string escapedName = StringTools::EscapeURL(std::string(nickname)).value_or("");
   const std::string lang = model::links::LanguageCode();
   Debuger::Log(Value(lang + escapedUid + escapedName));
   const int number = platform::Random::Range(100, 9999);
@@ -246,7 +247,13 @@ void UserData::LuaCallExtern(int command, const std::string& data, const Value& 
   model::links::CallExtern(command, handler, data);
 }
 
-Value UserData::FlatJson_Encode(const Value& value) {
+Value UserData::FlatJson_Encode(const Value& held) {
+  Value value;
+  try {
+    value = platform::HostForm(held);  // a script table arrives held
+  } catch (const platform::ScriptError&) {
+    return Value();
+  }
   if (value.IsNull() || !Representable(value)) return Value();
   return Value(platform::ToJson(value));
 }

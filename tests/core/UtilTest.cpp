@@ -232,6 +232,16 @@ TEST_F(UtilTest, TextCodecsAndDigests) {
   EXPECT_THROW(Util::getDictionaryS(Value(table)), std::invalid_argument);
   EXPECT_THROW(Util::getDictionaryS(Value(platform::ValueList{Value("x")})), std::invalid_argument);
   EXPECT_THROW(Util::getDictionaryS(Value()), std::invalid_argument);
+  // A key that is not a text is an error, also one whose text form looks like one.
+  platform::ValueDict numbered;
+  numbered.Set("a", Value("1"));
+  numbered.Set(platform::DictKey::Integer(2), Value("two"));
+  try {
+    Util::getDictionaryS(Value(numbered));
+    ADD_FAILURE() << "an integer key was accepted";
+  } catch (const std::invalid_argument& e) {
+    EXPECT_NE(std::string(e.what()).find("the key 2 is an integer, not a text"), std::string::npos) << e.what();
+  }
 }
 
 TEST_F(UtilTest, GetFileTextHonoursByteOrderMarks) {

@@ -132,4 +132,16 @@ TEST_F(ModelScriptTest, TheOnlineListIsADictionaryForTheScripts) {
   EXPECT_EQ(HallInfo::instance()->onlineListSort->Count(), 1);
 }
 
+TEST_F(ModelScriptTest, ScriptTablesEncodeAsJsonAndCrossAsItemLists) {
+  const platform::LuaResult result = Run(R"(
+    local text = UserData.FlatJson_Encode({a = 1, list = {1, 2}})
+    local nothing = UserData.FlatJson_Encode({f = print})
+    return text, nothing
+  )");
+  const platform::ValueList values = result.values();
+  ASSERT_EQ(values.size(), 2u);
+  EXPECT_EQ(values[0].AsText().find("\"list\":[1,2]") != std::string::npos, true) << values[0].AsText();
+  EXPECT_TRUE(values[1].IsNull()) << "a function has no JSON form";
+}
+
 }  // namespace

@@ -4,7 +4,10 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -37,7 +40,7 @@ TEST_F(APITest, AssetRootFromThePersistentFolder) {
 }
 
 TEST_F(APITest, AssetPathsAreKeptFromTheirFirstRead) {
-  const std::string early = API::AssetPath();
+  const std::string early = API::AssetPath().value_or("");
   EXPECT_EQ(early, dataText() + "asset/android/");
   API::assetRootProvider = API::AssetRootProvider([] { return std::string("/later/"); });
   EXPECT_EQ(API::AssetPath(), early);
@@ -50,6 +53,43 @@ TEST_F(APITest, AssetPathsAreKeptFromTheirFirstRead) {
   EXPECT_EQ(API::AssetStreamPath(), package().string() + "/asset/android/");
   API::SetAssetStreamPath("/s/");
   EXPECT_EQ(API::AssetStreamPath(), "/s/");
+}
+
+// A provider that gives nothing gives no root: nothing is then looked up
+// relative to the working folder.
+TEST_F(APITest, AProviderThatGivesNothingGivesNoRoot) {
+  struct WorkingFolder {
+    explicit WorkingFolder(const std::filesystem::path& to) : before(std::filesystem::current_path()) {
+      std::filesystem::current_path(to);
+    }
+    ~WorkingFolder() { std::filesystem::current_path(before); }
+    std::filesystem::path before;
+  };
+  const std::filesystem::path cwd = scratch.path() / "cwd";
+  scripttest::WriteScript(cwd / "lua/probe.lua", "return 'working folder'");
+  scripttest::WriteScript(package() / "lua/probe.lua", "return 'packaged'");
+  std::shared_ptr<Lua> env = API::env();
+  env->Set("package.path", Value("A"));
+  StartEnv();
+  const WorkingFolder inside(cwd);
+
+  const platform::LuaResult result = Run(R"(
+    API.assetRootProvider = function() end
+    return API.AssetRoot == nil, API.AssetPath == nil, (require 'probe')
+  )");
+  EXPECT_EQ(result.values(), (platform::ValueList{Value(true), Value(true), Value("packaged")}));
+  EXPECT_EQ(API::AssetRoot(), std::nullopt);
+  EXPECT_FALSE(API::_assetPath) << "nothing is kept while there is no root";
+  API::assetRootProvider = API::AssetRootProvider([] { return std::string("/later/"); });
+  EXPECT_EQ(API::AssetPath(), "/later/asset/android/");
+
+  // An environment started without a root appends no script folder.
+  API::CleanLuaEnv();
+  frames.step();
+  API::assetRootProvider = API::AssetRootProvider([] { return std::optional<std::string>(); });
+  API::env()->Set("package.path", Value("B"));
+  StartEnv();
+  EXPECT_EQ(API::env()->Get("package.path"), Value("B"));
 }
 
 TEST_F(APITest, LogFeedsTheOverlayOnlyInDebugMode) {
