@@ -7,6 +7,8 @@
 #include <lua.hpp>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #include "BenchRatio.h"
@@ -42,7 +44,12 @@ struct Fixture {
     // No engine: the environment starts inside init.
     env = API::env();
     env->init({});
-    env->state().DoString(kScript);
+    // A script that failed would measure nothing but its error path.
+    const platform::LuaResult loaded = env->state().DoString(kScript);
+    if (!loaded.ok) {
+      std::fprintf(stderr, "bench script failed: %s\n", loaded.Describe().c_str());
+      std::exit(1);
+    }
     for (int i = 0; i < 20000; ++i) Messenger::Broadcast("Bench.Event", platform::Value(1));
   }
   ~Fixture() { API::CleanLuaEnv(); }

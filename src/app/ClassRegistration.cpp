@@ -3,6 +3,8 @@
 #include <string>
 
 #include "core/CoreClasses.h"
+#include "model/ModelClasses.h"
+#include "net/NetClasses.h"
 #include "platform/engine/Log.h"
 #include "platform/runtime/ClassRegistry.h"
 #include "script/LuaBindList.h"
@@ -14,6 +16,8 @@ namespace app {
 
 bool RegisterAllClasses(platform::ClassRegistry& registry) {
   RegisterCoreClasses(registry);
+  RegisterModelClasses(registry);
+  RegisterNetClasses(registry);
   RegisterScriptClasses(registry);
   RegisterShellClasses(registry);
   RegisterUiClasses(registry);

@@ -15,5 +15,4 @@ void DeclareComEvent(platform::ClassRegistry& registry) {
   builder.Register(registry);
 }
 
-
 }  // namespace Lbind

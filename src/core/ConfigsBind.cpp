@@ -4,6 +4,7 @@
 
 #include "core/Configs.h"
 #include "platform/runtime/ClassBuilder.h"
+#include "platform/runtime/HeldTable.h"
 #include "core/CoreClasses.h"
 
 namespace Lbind {
@@ -42,7 +43,7 @@ void SetScripts(const Value& value) {
     return;
   }
   std::vector<platform::TextAsset> assets;
-  if (const auto list = value.AsList()) {
+  if (const auto list = platform::HostForm(value).AsList()) {
     for (const Value& item : *list) {
       platform::TextAsset asset;
       if (const auto entry = item.AsDict()) {
@@ -106,6 +107,5 @@ void DeclareConfigs(platform::ClassRegistry& registry) {
       .Static("ChangeLocalOrLine", &Configs::ChangeLocalOrLine)
       .Register(registry);
 }
-
 
 }  // namespace Lbind

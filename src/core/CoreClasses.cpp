@@ -4,7 +4,7 @@ void RegisterCoreClasses(platform::ClassRegistry& registry) {
   // Bases come before the classes that name them.
   Lbind::DeclareDependencyObject(registry);
   Lbind::DeclareDebugTools(registry);
-  Lbind::DeclareWebClient(registry);
+  Lbind::DeclareWebTransfer(registry);
   Lbind::DeclareStringTools(registry);
   Lbind::DeclareMessengerHelper(registry);
   Lbind::DeclareConfigs(registry);

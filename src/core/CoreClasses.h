@@ -15,7 +15,7 @@ namespace Lbind {
 // One per class, beside the class.
 void DeclareDependencyObject(platform::ClassRegistry& registry);
 void DeclareDebugTools(platform::ClassRegistry& registry);
-void DeclareWebClient(platform::ClassRegistry& registry);
+void DeclareWebTransfer(platform::ClassRegistry& registry);
 void DeclareStringTools(platform::ClassRegistry& registry);
 void DeclareMessengerHelper(platform::ClassRegistry& registry);
 void DeclareConfigs(platform::ClassRegistry& registry);

@@ -1,6 +1,6 @@
+#include "core/CoreClasses.h"
 #include "core/DataUtil.h"
 #include "platform/runtime/ClassBuilder.h"
-#include "core/CoreClasses.h"
 
 namespace Lbind {
 
@@ -10,6 +10,5 @@ void DeclareDataUtil(platform::ClassRegistry& registry) {
       .RawStatic("Hash", [](std::span<const platform::Value> args) { return platform::Value(DataUtil::Hash(args)); })
       .Register(registry);
 }
-
 
 }  // namespace Lbind

@@ -1,6 +1,6 @@
+#include "core/CoreClasses.h"
 #include "core/DebugTools.h"
 #include "platform/engine/ComponentClass.h"
-#include "core/CoreClasses.h"
 
 namespace Lbind {
 
@@ -13,6 +13,5 @@ void DeclareDebugTools(platform::ClassRegistry& registry) {
       .Static("Feed", &DebugTools::Feed)
       .Register(registry);
 }
-
 
 }  // namespace Lbind

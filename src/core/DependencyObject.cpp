@@ -1,5 +1,6 @@
 #include "core/DependencyObject.h"
 
+#include "platform/runtime/HeldTable.h"
 #include "platform/runtime/ValueJson.h"
 
 namespace zu::framework::data {
@@ -63,18 +64,20 @@ void DependencyObject::removeEventListener(std::string_view /*EventName*/, const
 
 void DependencyObject::fromObject(const platform::Value& o) {
   const platform::ValueDict* source = nullptr;
+  // A script table reads as its copy.
+  const platform::Value from = platform::HostForm(o);
   std::shared_ptr<platform::ValueDict> dict;
   std::shared_ptr<DependencyObject> record;
-  if ((dict = o.AsDict())) {
+  if ((dict = from.AsDict())) {
     source = dict.get();
-  } else if ((record = o.AsObject<DependencyObject>())) {
+  } else if ((record = from.AsObject<DependencyObject>())) {
     source = &record->prop;
   }
   if (!source || source == &prop) return;
   // Keys first: listeners run inside SET and may add properties.
   std::vector<std::string> keys;
   keys.reserve(prop.Size());
-  for (const auto& entry : prop) keys.push_back(entry.first);
+  for (const auto& entry : prop) keys.push_back(entry.first.text());
   for (const std::string& key : keys) {
     if (const platform::Value* value = source->Find(key)) SET(key, *value);
   }

@@ -1,8 +1,8 @@
+#include "core/CoreClasses.h"
 #include "core/DependencyObject.h"
 #include "core/DependencyPropertyChangeEvent.h"
 #include "platform/lua/LuaDelegate.h"
 #include "platform/runtime/ClassBuilder.h"
-#include "core/CoreClasses.h"
 
 namespace Lbind {
 

@@ -8,6 +8,8 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/runtime/NumberText.h"
+
 namespace {
 
 // Precisions beyond this are refused rather than turned into huge texts.
@@ -15,9 +17,6 @@ constexpr int kMaxPrecision = 999;
 // Significant digits a double (a float) keeps in custom formats.
 constexpr int kDoubleCustomDigits = 15;
 constexpr int kFloatCustomDigits = 7;
-// Above this many integer digits the shortest form switches to E notation.
-constexpr int kDoubleGeneralDigits = 15;
-constexpr int kFloatGeneralDigits = 7;
 
 [[noreturn]] void BadFormat(std::string_view format) {
   throw std::invalid_argument("Format specifier was invalid: \"" + std::string(format) + "\"");
@@ -104,6 +103,22 @@ Decimal FromFloating(F value, int significant, int fixed = -1) {
                                   : Decimal{};
   d.negative = std::signbit(value);
   return d;
+}
+
+// The exact decimal expansion of a binary floating value: as many
+// decimals as its lowest set bit needs (a double has at most 1074).
+template <class F>
+Decimal Exact(F value) {
+  int exponent = 0;
+  const F fraction = std::frexp(std::fabs(value), &exponent);
+  constexpr int kBits = std::numeric_limits<F>::digits;
+  auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, kBits));
+  int lowest = exponent - kBits;
+  while (mantissa != 0 && (mantissa & 1) == 0) {
+    mantissa >>= 1;
+    ++lowest;
+  }
+  return FromFloating(value, 0, lowest < 0 ? -lowest : 0);
 }
 
 // Keeps `count` significant digits, a dropped 5 or more rounding up (away from zero).
@@ -513,34 +528,40 @@ std::string IntegerText(const Decimal& exact, std::uint64_t hexBits, std::string
 }
 
 template <class F>
-std::string FloatingText(F value, std::string_view format, int generalDigits, int customDigits) {
+std::string FloatingText(F value, std::string_view format, int customDigits) {
   if (std::isnan(value)) return "NaN";
   if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
   Standard s;
   if (format.empty()) s.letter = 'G';
   else if (!ReadStandard(format, s)) return Custom(format, FromFloating(value, customDigits));
+  // Standard formats round the exact value, a half away from zero.
   switch (s.letter) {
     case 'R': case 'r': case 'G': case 'g': {
       const char letter = (s.letter == 'g' || s.letter == 'r') ? 'e' : 'E';
       if ((s.letter == 'G' || s.letter == 'g') && s.precision > 0) {
-        const Decimal d = FromFloating(value, s.precision);
+        Decimal d = Exact(value);
+        RoundDigits(d, s.precision);
         return Signed(d, GeneralText(d, s.precision, letter));
       }
-      const Decimal d = FromFloating(value, 0);
-      return Signed(d, GeneralText(d, generalDigits, letter));
+      return platform::NumberText(value, letter);
     }
     case 'E': case 'e': {
       const int precision = s.precision >= 0 ? s.precision : 6;
-      return StandardCommon(s, FromFloating(value, precision + 1), precision);
+      Decimal d = Exact(value);
+      RoundDigits(d, precision + 1);
+      return StandardCommon(s, d, precision);
     }
     case 'F': case 'f': case 'N': case 'n': case 'C': case 'c': {
       const int precision = s.precision >= 0 ? s.precision : 2;
-      return StandardCommon(s, FromFloating(value, 0, precision), precision);
+      Decimal d = Exact(value);
+      RoundDigits(d, d.scale + precision);
+      return StandardCommon(s, d, precision);
     }
     case 'P': case 'p': {
       const int precision = s.precision >= 0 ? s.precision : 2;
-      Decimal d = FromFloating(value, 0, precision + 2);
+      Decimal d = Exact(value);
       if (!d.IsZero()) d.scale += 2;
+      RoundDigits(d, d.scale + precision);
       return StandardCommon(s, d, precision);
     }
     default: BadFormat(format);
@@ -673,11 +694,11 @@ std::string InvariantFormat::FormatUnsigned(std::uint64_t value, std::string_vie
 }
 
 std::string InvariantFormat::FormatDouble(double value, std::string_view format) {
-  return FloatingText(value, format, kDoubleGeneralDigits, kDoubleCustomDigits);
+  return FloatingText(value, format, kDoubleCustomDigits);
 }
 
 std::string InvariantFormat::FormatFloat(float value, std::string_view format) {
-  return FloatingText(value, format, kFloatGeneralDigits, kFloatCustomDigits);
+  return FloatingText(value, format, kFloatCustomDigits);
 }
 
 std::string InvariantFormat::FormatDate(const CivilTime& time, std::string_view format) {

@@ -11,7 +11,9 @@
 // "R", each with an optional precision), custom numeric formats ("0", "#",
 // ".", ",", "%", "E+0", quoted literals, ";" sections), and the standard and
 // custom date and time formats. Numbers are formatted from their exact
-// value; doubles with no precision in their shortest round-trip form.
+// value, the standard ones rounding an exact half away from zero; doubles
+// with no precision in their shortest round-trip form (platform::NumberText,
+// the one rule of number texts).
 // A format the value cannot take throws std::invalid_argument.
 class InvariantFormat {
  public:

@@ -1,5 +1,6 @@
 #include "core/Loom.h"
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -127,9 +128,12 @@ void Loom::OnDisable() {
 
 std::shared_ptr<std::thread> Loom::RunAsync(std::function<void()> a) {
   Initialize();
+  // The scripts may set any number; below one no job could ever start and
+  // this wait would never end, so the pool always admits at least one.
+  const int limit = std::max(1, maxThreads);
   int running = numThreads.load(std::memory_order_acquire);
   for (;;) {
-    if (running < maxThreads) {
+    if (running < limit) {
       if (numThreads.compare_exchange_weak(running, running + 1, std::memory_order_acq_rel,
                                            std::memory_order_acquire)) {
         break;

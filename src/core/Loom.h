@@ -15,7 +15,8 @@
 // object "Loom".
 //
 // RunAsync hands a job to the worker pool, with at most `maxThreads` jobs
-// running at once; a caller that finds the pool full waits in 100 ms sleeps.
+// (never fewer than one) running at once; a caller that finds the pool full
+// waits in 100 ms sleeps until a job ends.
 // Jobs must not touch engine objects or the scripts; their results come back
 // through fields the main thread polls (PolledJob, RunPolled) or through
 // QueueOnMainThread. A job that throws is logged and still releases its slot.
@@ -44,7 +45,9 @@ class Loom : public platform::GameBehaviour {
     platform::Value param;
   };
 
-  static int maxThreads;  // jobs allowed at once; changed on the main thread only
+  // Jobs allowed at once; changed on the main thread only. A value below 1
+  // counts as 1, so a job can always start.
+  static int maxThreads;
   static std::atomic<int> numThreads;  // jobs admitted and not yet ended
   static std::atomic<bool> initialized;
   static std::shared_ptr<std::thread> loomThread;  // a dedicated thread; nothing sets it

@@ -1,7 +1,7 @@
-#include "core/Loom.h"
-#include "platform/lua/LuaDelegate.h"
-#include "platform/engine/ComponentClass.h"
 #include "core/CoreClasses.h"
+#include "core/Loom.h"
+#include "platform/engine/ComponentClass.h"
+#include "platform/lua/LuaDelegate.h"
 
 namespace Lbind {
 
@@ -42,6 +42,5 @@ void DeclareLoom(platform::ClassRegistry& registry) {
       .Static("Stop", &Loom::Stop)
       .Register(registry);
 }
-
 
 }  // namespace Lbind

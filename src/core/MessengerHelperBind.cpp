@@ -1,13 +1,15 @@
+#include "core/CoreClasses.h"
 #include "core/MessengerHelper.h"
 #include "platform/engine/ComponentClass.h"
-#include "core/CoreClasses.h"
 
 namespace Lbind {
 
-// A component with no members of its own for the scripts: only its name.
+// The scripts may run the component's two reactions themselves.
 void DeclareMessengerHelper(platform::ClassRegistry& registry) {
-  platform::ComponentClass<MessengerHelper>().Register(registry);
+  platform::ComponentClass<MessengerHelper>()
+      .Method("OnDisable", &MessengerHelper::OnDisable)
+      .Method("OnApplicationQuit", &MessengerHelper::OnApplicationQuit)
+      .Register(registry);
 }
-
 
 }  // namespace Lbind

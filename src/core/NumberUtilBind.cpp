@@ -1,6 +1,6 @@
+#include "core/CoreClasses.h"
 #include "core/NumberUtil.h"
 #include "platform/runtime/ClassBuilder.h"
-#include "core/CoreClasses.h"
 
 namespace Lbind {
 
@@ -11,6 +11,5 @@ void DeclareNumberUtil(platform::ClassRegistry& registry) {
       .Static("formatLongNumber", &NumberUtil::formatLongNumber)
       .Register(registry);
 }
-
 
 }  // namespace Lbind

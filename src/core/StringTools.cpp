@@ -21,6 +21,14 @@ constexpr std::string_view kLoginEncode = "vornoLoginEncode";
 // Composite formatting caps, as the platform's own formatter has them.
 constexpr long kMaxIndex = 1'000'000;
 constexpr long kMaxAlignment = 1'000'000;
+// Format texts come from language tables and servers: a short one with many
+// wide items would otherwise make gigabytes.
+constexpr std::size_t kMaxFormatBytes = std::size_t{4} << 20;
+
+[[noreturn]] void FormatTooLong() {
+  throw std::length_error("StringTools.Format: the result would be longer than " + std::to_string(kMaxFormatBytes) +
+                          " bytes");
+}
 
 // The code points of a UTF-8 text; a malformed byte reads as U+FFFD.
 std::vector<char32_t> CodePoints(std::string_view text) {
@@ -101,12 +109,14 @@ int HexValue(char c) {
 
 [[noreturn]] void FormatError() { throw std::invalid_argument("Input string was not in a correct format."); }
 
+std::string UrlEscaped(std::string_view str);
+
 // The parameter text of a table: sorted "key=escaped value" items joined by "&".
 std::string ParameterText(const platform::ValueDict& vars) {
   std::vector<std::string> items;
   items.reserve(vars.Size());
   for (const auto& [key, value] : vars) {
-    items.push_back(key + "=" + (value.IsText() ? StringTools::EscapeURL(value.AsText()) : std::string()));
+    items.push_back(key.ToString() + "=" + (value.IsText() ? UrlEscaped(value.AsText()) : std::string()));
   }
   // Ordinal order over the whole item, so a signature never depends on the
   // device's language settings.
@@ -224,16 +234,19 @@ std::string StringTools::Format(std::string_view source, std::span<const platfor
     }
     std::string text = InvariantFormat::FormatValue(args[static_cast<std::size_t>(index)], itemFormat);
     const std::size_t units = alignment > 0 ? Utf16Length(text) : 0;
-    if (units < static_cast<std::size_t>(alignment)) {
-      const std::string padding(static_cast<std::size_t>(alignment) - units, ' ');
-      text = leftAlign ? text + padding : padding + text;
-    }
+    const std::size_t pad = units < static_cast<std::size_t>(alignment) ? static_cast<std::size_t>(alignment) - units : 0;
+    if (out.size() + text.size() + pad > kMaxFormatBytes) FormatTooLong();
+    if (!leftAlign) out.append(pad, ' ');
     out += text;
+    if (leftAlign) out.append(pad, ' ');
   }
+  if (out.size() > kMaxFormatBytes) FormatTooLong();
   return out;
 }
 
-std::string StringTools::urlDecode(std::string_view str) {
+namespace {
+
+std::string UrlDecoded(std::string_view str) {
   if (str.find_first_of("%+") == std::string_view::npos) return std::string(str);
   std::string bytes;
   bytes.reserve(str.size());
@@ -254,7 +267,7 @@ std::string StringTools::urlDecode(std::string_view str) {
   return text;
 }
 
-std::string StringTools::EscapeURL(std::string_view str) {
+std::string UrlEscaped(std::string_view str) {
   static constexpr char kHex[] = "0123456789abcdef";
   std::string out;
   out.reserve(str.size() * 3 / 2);
@@ -271,6 +284,16 @@ std::string StringTools::EscapeURL(std::string_view str) {
     }
   }
   return out;
+}
+
+}  // namespace
+
+std::optional<std::string> StringTools::urlDecode(const std::optional<std::string>& str) {
+  return str ? std::optional<std::string>(UrlDecoded(*str)) : std::nullopt;
+}
+
+std::optional<std::string> StringTools::EscapeURL(const std::optional<std::string>& str) {
+  return str ? std::optional<std::string>(UrlEscaped(*str)) : std::nullopt;
 }
 
 std::string StringTools::CutString(std::string_view strinput, int strlen) {

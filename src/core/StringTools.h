@@ -27,17 +27,17 @@ class StringTools {
 
   // Composite formatting: "{index[,alignment][:format]}" placeholders over args,
   // "{{" and "}}" stand for literal braces. Throws std::invalid_argument on a
-  // malformed format or an index outside args.
+  // malformed format or an index outside args, and std::length_error when the
+  // result would pass 4 MiB.
   static std::string Format(std::string_view source, std::span<const platform::Value> args);
 
   // "%hh" is one byte, "+" a space; the bytes are read as UTF-8 (a malformed
   // sequence reads as U+FFFD). A text with neither "%" nor "+" comes back
-  // unchanged. (A missing text stays missing: the script binding passes nil
-  // through without calling.)
-  static std::string urlDecode(std::string_view str);
+  // unchanged; a missing text stays missing.
+  static std::optional<std::string> urlDecode(const std::optional<std::string>& str);
   // URL escaping of the UTF-8 bytes (space -> "+", reserved and non-printable
-  // bytes -> "%hh" lowercase); empty stays empty.
-  static std::string EscapeURL(std::string_view str);
+  // bytes -> "%hh" lowercase); empty stays empty, missing stays missing.
+  static std::optional<std::string> EscapeURL(const std::optional<std::string>& str);
 
   // Cut to about strlen UTF-8 bytes, "..." appended when cut.
   static std::string CutString(std::string_view strinput, int strlen);

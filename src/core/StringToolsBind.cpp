@@ -3,6 +3,7 @@
 
 #include "core/StringTools.h"
 #include "platform/runtime/ClassBuilder.h"
+#include "platform/runtime/HeldTable.h"
 #include "core/CoreClasses.h"
 
 namespace Lbind {
@@ -15,9 +16,8 @@ using platform::Value;
 Value Format(std::span<const Value> args) {
   if (args.empty() || !args[0].IsText()) throw platform::ScriptError("StringTools.Format needs a format text");
   std::span<const Value> rest = args.subspan(1);
-  if (rest.size() == 1 && rest[0].IsList()) {
-    const auto list = rest[0].AsList();
-    return StringTools::Format(args[0].AsText(), *list);
+  if (rest.size() == 1) {
+    if (const auto list = platform::HostList(rest[0])) return StringTools::Format(args[0].AsText(), *list);
   }
   return StringTools::Format(args[0].AsText(), rest);
 }
@@ -39,13 +39,8 @@ void DeclareStringTools(platform::ClassRegistry& registry) {
       .Static("md5", &StringTools::md5)
       .Static("EncryptVars", &StringTools::EncryptVars)
       .Static("EncryptLoginVars", &StringTools::EncryptLoginVars)
-      .Static("sign",
-              [](std::string_view urlstring) -> Value {
-                auto signature = StringTools::sign(urlstring);
-                return signature ? Value(std::move(*signature)) : Value();
-              })
       .Register(registry);
+  // `sign` stays host-only: the scripts have no business with the native signer.
 }
-
 
 }  // namespace Lbind

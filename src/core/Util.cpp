@@ -27,10 +27,12 @@
 #include "platform/archive/Gzip.h"
 #include "platform/archive/Zip.h"
 #include "platform/archive/Zlib.h"
+#include "platform/engine/ErrorText.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
 #include "platform/native/Md5.h"
 #include "platform/net/WebClient.h"
+#include "platform/runtime/HeldTable.h"
 #include "platform/storage/AtomicFile.h"
 #include "platform/storage/Folders.h"
 #include "platform/storage/Settings.h"
@@ -171,7 +173,8 @@ std::string_view TrimBlanks(std::string_view text) {
   return text;
 }
 
-std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+// Inputs quoted in errors are cut: a number text or a path may be megabytes.
+std::string Quoted(std::string_view text) { return platform::QuoteInput(text); }
 
 // An integer text: white space around, an optional sign, decimal digits.
 template <class Int>
@@ -277,6 +280,15 @@ float ParseFloat(std::string_view original) {
 
 std::string KindName(const platform::Value& value) { return std::string(platform::Value::TypeName(value.type())); }
 
+std::string KeyKindName(const platform::DictKey& key) {
+  switch (key.kind()) {
+    case platform::DictKey::Kind::Integer: return "an integer";
+    case platform::DictKey::Kind::Number: return "a number";
+    case platform::DictKey::Kind::Flag: return "a boolean";
+    default: return "a text";
+  }
+}
+
 // A double rounded (halves to even) to a whole number inside [low, high].
 template <class Int>
 Int RoundToInteger(double value, const platform::Value& original) {
@@ -328,8 +340,6 @@ Int ToInteger(const platform::Value& o) {
 }
 
 // ---- Files
-
-std::string Reason(int code) { return std::system_category().message(code); }
 
 std::string ReadFileOrThrow(const std::string& path, std::string_view member) {
   std::optional<std::string> bytes = platform::ReadWholeFile(path);
@@ -481,7 +491,7 @@ std::string Util::md5(std::string_view source) { return platform::Md5Hex(source)
 std::string Util::md5file(const std::string& file) {
   auto fail = [](const std::string& why) { return std::runtime_error("md5file() fail, error:" + why); };
   const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) throw fail("cannot open " + Quoted(file) + ": " + Reason(errno));
+  if (fd < 0) throw fail("cannot open " + Quoted(file) + ": " + platform::ErrnoText(errno));
   struct Closer {
     int fd;
     ~Closer() { ::close(fd); }
@@ -495,7 +505,7 @@ std::string Util::md5file(const std::string& file) {
   while (true) {
     const ssize_t got = ::read(fd, buffer.get(), kChunk);
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0) throw fail("cannot read " + Quoted(file) + ": " + Reason(errno));
+    if (got < 0) throw fail("cannot read " + Quoted(file) + ": " + platform::ErrnoText(errno));
     if (got == 0) break;
     if (EVP_DigestUpdate(context.get(), buffer.get(), static_cast<std::size_t>(got)) != 1) {
       throw fail("the MD5 digest failed");
@@ -517,19 +527,28 @@ std::string Util::md5file(const std::string& file) {
 platform::Value Util::urlDecode(const platform::Value& str) {
   if (str.IsNull()) return {};
   if (!str.IsText()) throw std::invalid_argument("urlDecode: a " + KindName(str) + " is not a text");
-  return platform::Value(StringTools::urlDecode(str.AsText()));
+  return platform::Value(*StringTools::urlDecode(str.AsText()));
 }
 
 platform::ValueDict Util::getDictionaryS(const platform::Value& tb) {
   platform::ValueDict map;
-  if (tb.IsList() && tb.AsList()->empty()) return map;  // an empty table
-  if (!tb.IsDict()) throw std::invalid_argument("getDictionaryS: a " + KindName(tb) + " is not a table with text keys");
-  for (const auto& [key, value] : *tb.AsDict()) {
-    if (!value.IsText()) {
-      throw std::invalid_argument("getDictionaryS: the value of " + Quoted(key) + " is a " + KindName(value) +
+  const platform::Value table = platform::HostForm(tb);  // a script table arrives held
+  if (table.IsList() && table.AsList()->empty()) return map;  // an empty table
+  if (table.IsList()) throw std::invalid_argument("getDictionaryS: the key 1 is an integer, not a text");
+  if (!table.IsDict()) {
+    throw std::invalid_argument("getDictionaryS: a " + KindName(table) + " is not a table with text keys");
+  }
+  map.Reserve(table.AsDict()->Size());
+  for (const auto& [key, value] : *table.AsDict()) {
+    if (!key.IsText()) {
+      throw std::invalid_argument("getDictionaryS: the key " + key.ToString() + " is " + KeyKindName(key) +
                                   ", not a text");
     }
-    map.Set(key, platform::Value(value.AsText()));
+    if (!value.IsText()) {
+      throw std::invalid_argument("getDictionaryS: the value of " + Quoted(key.text()) + " is a " + KindName(value) +
+                                  ", not a text");
+    }
+    map.Set(key.text(), platform::Value(value.AsText()));
   }
   return map;
 }

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/WebTransfer.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Math.h"
@@ -160,27 +161,6 @@ class Util {
 
   // ---- Web requests
 
-  // The handle the scripts get for one transfer, to cancel it.
-  class WebClient : public platform::HostObject {
-   public:
-    PLATFORM_CLASS("WebClient")
-
-   public:
-    const std::string& contentType() const { return contentType_; }
-    const std::string& encoding() const { return encoding_; }
-    // Until the completion has been delivered.
-    bool IsBusy() const { return busy_; }
-    // Stops the transfer; its completion reports it cancelled on the next frame.
-    void CancelAsync();
-
-   private:
-    friend class Util;
-    int id_ = 0;
-    bool busy_ = true;
-    std::string contentType_;
-    std::string encoding_ = "utf-8";
-  };
-
   // The whole-request time-out of a form post.
   static constexpr std::chrono::milliseconds kRequestTimeout{100000};
   // The connection time-out of a download; a download as a whole has none
@@ -193,16 +173,16 @@ class Util {
   // that is not an absolute address throws std::invalid_argument. One that
   // cannot be requested logs "Post err " + the reason and completes with that
   // error on the next frame.
-  static std::shared_ptr<WebClient> SendRequest(const std::string& url, std::string_view data,
-                                                platform::Value progressHander, platform::Value completeHandler,
-                                                std::chrono::milliseconds timeout = kRequestTimeout);
+  static std::shared_ptr<WebTransfer> SendRequest(const std::string& url, std::string_view data,
+                                                  platform::Value progressHander, platform::Value completeHandler,
+                                                  std::chrono::milliseconds timeout = kRequestTimeout);
   // Downloads src into the file SavePath (replaced only once complete) and
   // returns at once; reports as for SendRequest. A src or SavePath that
   // cannot be used logs "AsyncDownLoad err:" + the reason and completes with
   // that error on the next frame. `timeout` 0: none for the whole transfer.
-  static std::shared_ptr<WebClient> DownLoad(const std::string& src, const std::string& SavePath,
-                                             platform::Value progressHander, platform::Value completeHander,
-                                             std::chrono::milliseconds timeout = std::chrono::milliseconds{0});
+  static std::shared_ptr<WebTransfer> DownLoad(const std::string& src, const std::string& SavePath,
+                                               platform::Value progressHander, platform::Value completeHander,
+                                               std::chrono::milliseconds timeout = std::chrono::milliseconds{0});
 
   // ---- Scene objects (an object may be given as itself or as its transform)
 

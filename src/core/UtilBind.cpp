@@ -6,6 +6,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
 #include "platform/runtime/ClassBuilder.h"
+#include "platform/runtime/HeldTable.h"
 #include "platform/ui/Camera.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
@@ -28,7 +29,7 @@ Value PointValue(platform::Vector2 point) {
 }
 
 platform::Vector3 PointFrom(const Value& value) {
-  const auto record = value.AsDict();
+  const auto record = platform::HostForm(value).AsDict();
   if (!record) throw platform::ScriptError("a point {x, y, z} is required");
   return {static_cast<float>(record->Get("x").AsDouble()), static_cast<float>(record->Get("y").AsDouble()),
           static_cast<float>(record->Get("z").AsDouble())};
@@ -118,6 +119,5 @@ void DeclareUtil(platform::ClassRegistry& registry) {
       .Static("OnSlideValueChanged", &Util::OnSlideValueChanged)
       .Register(registry);
 }
-
 
 }  // namespace Lbind

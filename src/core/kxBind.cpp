@@ -1,6 +1,8 @@
+#include <memory>
 #include <span>
 
 #include "core/kx.h"
+#include "platform/runtime/HeldTable.h"
 #include "platform/runtime/ClassBuilder.h"
 #include "core/CoreClasses.h"
 
@@ -13,9 +15,11 @@ using platform::Value;
 // The arguments after the first, or the one list given in their place.
 std::span<const Value> Rest(std::span<const Value> args, platform::ValueList& holder) {
   std::span<const Value> rest = args.subspan(1);
-  if (rest.size() == 1 && rest[0].IsList()) {
-    holder = *rest[0].AsList();
-    return holder;
+  if (rest.size() == 1) {
+    if (auto list = platform::HostList(rest[0])) {
+      holder = *list;
+      return holder;
+    }
   }
   return rest;
 }
@@ -27,7 +31,9 @@ Value Format(std::span<const Value> args) {
 }
 
 Value Concat(std::span<const Value> args) {
-  if (args.size() == 1 && args[0].IsList()) return Value(kx::c(*args[0].AsList()));
+  if (args.size() == 1) {
+    if (auto list = platform::HostList(args[0])) return Value(kx::c(*list));
+  }
   return Value(kx::c(args));
 }
 
@@ -55,6 +61,5 @@ void Declarekx(platform::ClassRegistry& registry) {
       .Static("GetGifTexture", &kx::GetGifTexture)
       .Register(registry);
 }
-
 
 }  // namespace Lbind

@@ -34,24 +34,28 @@ void DebugLog(const Value& msg) {
 
 }  // namespace
 
-std::string API::AssetRoot() {
+std::optional<std::string> API::AssetRoot() {
   if (assetRootProvider) return assetRootProvider();
   return KX_LuaDefine::AssetRootOf(KX_LuaDefine::PersistentFolder());
 }
 
-std::string API::AssetPath() {
-  if (!_assetPath) _assetPath = AssetRoot() + "asset/" + GetTargetPlatform() + "/";
-  return *_assetPath;
+std::optional<std::string> API::AssetPath() {
+  if (!_assetPath) {
+    const std::optional<std::string> root = AssetRoot();
+    if (!root) return std::nullopt;
+    _assetPath = *root + "asset/" + GetTargetPlatform() + "/";
+  }
+  return _assetPath;
 }
 
-void API::SetAssetPath(std::string value) { _assetPath = std::move(value); }
+void API::SetAssetPath(std::optional<std::string> value) { _assetPath = std::move(value); }
 
 std::string API::AssetStreamPath() {
   if (!_assetStreamPath) _assetStreamPath = KX_LuaDefine::PackagedFolder() + "/asset/" + GetTargetPlatform() + "/";
   return *_assetStreamPath;
 }
 
-void API::SetAssetStreamPath(std::string value) { _assetStreamPath = std::move(value); }
+void API::SetAssetStreamPath(std::optional<std::string> value) { _assetStreamPath = std::move(value); }
 
 std::string API::GetTargetPlatform() { return _GetTargetPlatform ? *_GetTargetPlatform : "android"; }
 

@@ -25,8 +25,9 @@ class API {
   API() = delete;
 
   // Supplies the asset root when set (the script starter points it at the
-  // data folder).
-  using AssetRootProvider = platform::Delegate<std::string()>;
+  // data folder). A provider that gives nothing (a script function that
+  // returns nil) gives no root, not the empty one.
+  using AssetRootProvider = platform::Delegate<std::optional<std::string>()>;
 
   // The built-in text of Encrypt_Key.
   static constexpr std::string_view kDefaultEncryptKey =
@@ -53,17 +54,20 @@ class API {
 
   // ---- Paths
 
-  // assetRootProvider() when set; otherwise the persistent folder, as it is
-  // when it starts with "jar", else with "/" put in front unless it has
-  // one, and then "/" appended.
-  static std::string AssetRoot();
+  // assetRootProvider() when set (none when it gives none); otherwise the
+  // persistent folder, as it is when it starts with "jar", else with "/"
+  // put in front unless it has one, and then "/" appended.
+  static std::optional<std::string> AssetRoot();
   // Computed on the first read (AssetRoot + "asset/" + platform + "/") and
-  // kept from then on; a write replaces the kept value.
-  static std::string AssetPath();
-  static void SetAssetPath(std::string value);
+  // kept from then on; a write replaces the kept value. None, and nothing
+  // kept, while the root is none: a path below no root would be read
+  // relative to the working folder.
+  static std::optional<std::string> AssetPath();
+  // None forgets the kept value, so the next read computes it again.
+  static void SetAssetPath(std::optional<std::string> value);
   // Packaged folder + "/asset/" + platform + "/", kept the same way.
   static std::string AssetStreamPath();
-  static void SetAssetStreamPath(std::string value);
+  static void SetAssetStreamPath(std::optional<std::string> value);
   // _GetTargetPlatform when set, else "android".
   static std::string GetTargetPlatform();
 

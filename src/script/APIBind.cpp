@@ -56,5 +56,4 @@ void DeclareAPI(platform::ClassRegistry& registry) {
       .Register(registry);
 }
 
-
 }  // namespace Lbind

@@ -18,5 +18,4 @@ void DeclareKX_API(platform::ClassRegistry& registry) {
       .Register(registry);
 }
 
-
 }  // namespace Lbind

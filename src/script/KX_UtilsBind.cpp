@@ -28,5 +28,4 @@ void DeclareKX_Utils(platform::ClassRegistry& registry) {
       .Register(registry);
 }
 
-
 }  // namespace Lbind

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <exception>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <lua.hpp>
 #include <stdexcept>
+#include <string_view>
+#include <system_error>
 #include <utility>
 
 #include "platform/engine/Engine.h"
@@ -63,6 +66,54 @@ platform::ByteVector ReadScript(const std::string& path) {
   return bytes;
 }
 
+// A module's path below a script folder may only name a file inside it:
+// plain parts joined by "/", none empty, "." or "..", not rooted, no
+// backslash or NUL. Anything else is no module at all.
+bool IsConfined(std::string_view relative) {
+  if (relative.empty() || relative.front() == '/') return false;
+  if (relative.find_first_of(std::string_view("\\\0", 2)) != std::string_view::npos) return false;
+  for (std::size_t start = 0; start <= relative.size();) {
+    const std::size_t slash = std::min(relative.find('/', start), relative.size());
+    const std::string_view part = relative.substr(start, slash - start);
+    if (part.empty() || part == "." || part == "..") return false;
+    start = slash + 1;
+  }
+  return true;
+}
+
+// The file at path, when it lies inside folder once links are resolved.
+bool InsideFolder(const std::string& folder, const std::string& path) {
+  std::error_code error;
+  const std::filesystem::path root = std::filesystem::canonical(folder, error);
+  if (error) return false;
+  const std::filesystem::path file = std::filesystem::canonical(path, error);
+  if (error) return false;
+  const auto [rootEnd, fileAt] = std::mismatch(root.begin(), root.end(), file.begin(), file.end());
+  return rootEnd == root.end() && fileAt != file.end();
+}
+
+[[noreturn]] void ModuleNotFound(std::string_view name, std::string_view why) {
+  throw std::runtime_error("module '" + std::string(name) + "' not found (" + std::string(why) + ")");
+}
+
+// Leaves the chain of loaders to package.preload and the host's searcher:
+// Lua's own searchers would read package.path and package.cpath, which
+// reach any folder (and native libraries).
+void DropStockSearchers(lua_State* L) {
+  platform::LuaStackCheck check(L);
+  lua_getglobal(L, "package");
+  if (lua_getfield(L, -1, "searchers") == LUA_TTABLE) {
+    for (auto i = static_cast<lua_Integer>(lua_rawlen(L, -1)); i > 2; --i) {
+      lua_pushnil(L);
+      lua_rawseti(L, -2, i);
+    }
+  }
+  lua_pop(L, 1);
+  lua_pushliteral(L, "");
+  lua_setfield(L, -2, "cpath");
+  lua_pop(L, 1);
+}
+
 int ImportBody(lua_State* L) {
   if (lua_type(L, 1) != LUA_TSTRING) {
     throw platform::ScriptError(std::string("bad argument #1 to 'using' (string expected, got ") + luaL_typename(L, 1) +
@@ -88,6 +139,7 @@ Lua::Lua() : state_(std::make_shared<platform::LuaState>()) {
     keeper->state = state_;
     keeper_ = std::static_pointer_cast<platform::GameBehaviour>(keeper);
   }
+  if (lua_State* L = state_->handle()) DropStockSearchers(L);
   state_->AddSearcher([](std::string_view name) -> std::optional<platform::LoadedChunk> {
     std::string absolute;
     platform::LoadedChunk chunk;
@@ -166,10 +218,13 @@ void Lua::StartUp() {
     lua_rawset(L, -3);
     lua_pop(L, 1);
   }
-  const std::string scripts =
-      API::usingDebug ? KX_LuaDefine::ApplicationFolder() + "/Lua/?.lua;" : API::AssetRoot() + "lua/?.lua;";
-  const std::string path = state_->GetGlobal("package.path").AsText();
-  state_->SetGlobal("package.path", Value(path + ";" + scripts));
+  // Kept for the scripts that read it; no searcher consults it.
+  const std::optional<std::string> root = API::usingDebug ? std::optional<std::string>() : API::AssetRoot();
+  if (API::usingDebug || root) {
+    const std::string scripts = API::usingDebug ? KX_LuaDefine::ApplicationFolder() + "/Lua/?.lua;" : *root + "lua/?.lua;";
+    const std::string path = state_->GetGlobal("package.path").AsText();
+    state_->SetGlobal("package.path", Value(path + ";" + scripts));
+  }
   ready_ = true;
 }
 
@@ -183,11 +238,26 @@ void Lua::Complete(const std::function<void()>& complete) {
 }
 
 platform::ByteVector Lua::luaLoader(std::string_view fn, std::string& /*absoluteFn*/) {
-  const bool debug = API::usingDebug;
-  const std::string folder = debug ? KX_LuaDefine::ApplicationFolder() + "/Lua/" : API::AssetRoot() + "lua/";
   const std::string relative = KX_LuaDefine::ScriptRelativePath(fn);
-  std::string candidate = folder + relative;
-  if (!KX_LuaDefine::FileExists(candidate)) candidate = KX_LuaDefine::PackagedFolder() + "/lua/" + relative;
+  if (!IsConfined(relative)) ModuleNotFound(fn, "a module name stays inside the script folders");
+  const bool debug = API::usingDebug;
+  std::optional<std::string> folder;
+  if (debug) {
+    folder = KX_LuaDefine::ApplicationFolder() + "/Lua/";
+  } else if (std::optional<std::string> root = API::AssetRoot()) {
+    folder = *root + "lua/";  // no root, no data folder to look in
+  }
+  std::string candidate;
+  if (folder && KX_LuaDefine::FileExists(*folder + relative)) {
+    candidate = *folder + relative;
+    if (!InsideFolder(*folder, candidate)) ModuleNotFound(fn, "it leads out of the script folder");
+  } else {
+    const std::string packaged = KX_LuaDefine::PackagedFolder() + "/lua/";
+    candidate = packaged + relative;
+    if (KX_LuaDefine::FileExists(candidate) && !InsideFolder(packaged, candidate)) {
+      ModuleNotFound(fn, "it leads out of the script folder");
+    }
+  }
   platform::ByteVector bytes = ReadScript(candidate);
   if (!debug) API::Encrypt(bytes);
   return bytes;

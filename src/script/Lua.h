@@ -26,7 +26,10 @@ struct lua_State;
 // script requires) is read from the script folder (the asset root's "lua/",
 // in debug mode the application folder's "Lua/"), else from the packaged
 // folder's "lua/", and deciphered in place before it is compiled (not in
-// debug mode).
+// debug mode). Module names reach nothing else: a name that is rooted, has
+// an empty, "." or ".." part or leads out through a link is a "module not
+// found" error, and Lua's own searchers (package.path, package.cpath) are
+// not in the chain.
 //
 // The interpreter is kept by a hidden scene object made with the
 // environment and kept across scene loads; Dispose destroys that object,
@@ -63,8 +66,9 @@ class Lua : public platform::HostObject, public std::enable_shared_from_this<Lua
   bool ready() const { return ready_; }
 
   // The loader: the bytes of the script `fn` ("game", "ui.main",
-  // "ui/main.lua"), read and deciphered. Throws when the script cannot be
-  // read or deciphered. absoluteFn is left as it is.
+  // "ui/main.lua"), read and deciphered. Throws when the name leaves the
+  // script folders ("module ... not found") or the script cannot be read or
+  // deciphered. absoluteFn is left as it is.
   static platform::ByteVector luaLoader(std::string_view fn, std::string& absoluteFn);
 
   // Loads the script through the loader chain and runs it; its first result,

@@ -7,18 +7,21 @@
 namespace Lbind {
 
 std::span<const std::string_view> BindCustom::GetBindList() {
-  static constexpr std::array<std::string_view, 20> kList{
+  static constexpr std::array<std::string_view, 25> kList{
       "GameTypeScript",
       "HallFloatChatMsg",
+      "DownloadGameResources",
       "API",
       "DebugTools",
       "WebClient",
+      "GameItemInfo",
       "StringTools",
       "ExternalInterface",
       "MessengerHelper",
       "Base",
       "Configs",
       "SoundsManager",
+      "UserData",
       "DataUtil",
       "NumberUtil",
       "ComEvent",
@@ -28,6 +31,8 @@ std::span<const std::string_view> BindCustom::GetBindList() {
       "kx",
       "Util",
       "LanguageManager",
+      "Vorno.Game.HallInfo",
+      "Vorno.Game.RoomInfo",
   };
   return kList;
 }

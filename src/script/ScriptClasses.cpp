@@ -5,4 +5,5 @@ void RegisterScriptClasses(platform::ClassRegistry& registry) {
   Lbind::DeclareAPI(registry);
   Lbind::DeclareKX_API(registry);
   Lbind::DeclareKX_Utils(registry);
+  Lbind::DeclareDownloadGameResources(registry);
 }

@@ -16,5 +16,6 @@ namespace Lbind {
 void DeclareAPI(platform::ClassRegistry& registry);
 void DeclareKX_API(platform::ClassRegistry& registry);
 void DeclareKX_Utils(platform::ClassRegistry& registry);
+void DeclareDownloadGameResources(platform::ClassRegistry& registry);
 
 }  // namespace Lbind

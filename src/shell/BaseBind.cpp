@@ -1,6 +1,6 @@
 #include "platform/engine/ComponentClass.h"
-#include "shell/ShellClasses.h"
 #include "shell/Base.h"
+#include "shell/ShellClasses.h"
 
 namespace Lbind {
 
@@ -13,6 +13,5 @@ void DeclareBase(platform::ClassRegistry& registry) {
       .Static("init", &Base::init)
       .Register(registry);
 }
-
 
 }  // namespace Lbind

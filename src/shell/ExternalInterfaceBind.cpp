@@ -1,7 +1,7 @@
-#include "platform/lua/LuaDelegate.h"
 #include "platform/engine/ComponentClass.h"
-#include "shell/ShellClasses.h"
+#include "platform/lua/LuaDelegate.h"
 #include "shell/ExternalInterface.h"
+#include "shell/ShellClasses.h"
 
 namespace Lbind {
 
@@ -22,6 +22,5 @@ void DeclareExternalInterface(platform::ClassRegistry& registry) {
       .Method("androidCallBack", &ExternalInterface::androidCallBack)
       .Register(registry);
 }
-
 
 }  // namespace Lbind

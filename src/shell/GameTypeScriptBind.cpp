@@ -1,6 +1,6 @@
 #include "platform/engine/ComponentClass.h"
-#include "shell/ShellClasses.h"
 #include "shell/GameTypeScript.h"
+#include "shell/ShellClasses.h"
 
 namespace Lbind {
 
@@ -17,6 +17,5 @@ void DeclareGameTypeScript(platform::ClassRegistry& registry) {
       .Enum("Roulett", GameType::Roulett)
       .Register(registry);
 }
-
 
 }  // namespace Lbind

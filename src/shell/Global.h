@@ -1,8 +1,12 @@
 #pragma once
 
+#include "platform/runtime/HostObject.h"
+
 // Scene flow of the shell. Entering a table loads no scene: it marks the
 // table as open and tells the scripts, which open the table screen.
 class Global {
+  PLATFORM_CLASS_NAME("Global")
+
  public:
   Global() = delete;
 

@@ -3,8 +3,12 @@
 #include <string>
 #include <utility>
 
+#include "platform/runtime/HostObject.h"
+
 // The built-in text tables and the current language code they answer in.
 class LangPack {
+  PLATFORM_CLASS_NAME("LangPack")
+
  public:
   LangPack() = delete;
 

@@ -1,7 +1,7 @@
 #include "platform/lua/LuaDelegate.h"
 #include "platform/runtime/ClassBuilder.h"
-#include "shell/ShellClasses.h"
 #include "shell/LanguageManager.h"
+#include "shell/ShellClasses.h"
 
 namespace Lbind {
 
@@ -13,6 +13,5 @@ void DeclareLanguageManager(platform::ClassRegistry& registry) {
       .Static("CurrentLanguage", &LanguageManager::CurrentLanguage)
       .Register(registry);
 }
-
 
 }  // namespace Lbind

@@ -7,4 +7,7 @@ void RegisterShellClasses(platform::ClassRegistry& registry) {
   Lbind::DeclareBase(registry);
   Lbind::DeclareSoundsManager(registry);
   Lbind::DeclareLanguageManager(registry);
+  Lbind::DeclareGlobal(registry);
+  Lbind::DeclareLangPack(registry);
+  Lbind::DeclareLoginSceneManager(registry);
 }

@@ -18,5 +18,8 @@ void DeclareExternalInterface(platform::ClassRegistry& registry);
 void DeclareBase(platform::ClassRegistry& registry);
 void DeclareSoundsManager(platform::ClassRegistry& registry);
 void DeclareLanguageManager(platform::ClassRegistry& registry);
+void DeclareGlobal(platform::ClassRegistry& registry);
+void DeclareLangPack(platform::ClassRegistry& registry);
+void DeclareLoginSceneManager(platform::ClassRegistry& registry);
 
 }  // namespace Lbind

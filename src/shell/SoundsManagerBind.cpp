@@ -33,5 +33,4 @@ void DeclareSoundsManager(platform::ClassRegistry& registry) {
       .Register(registry);
 }
 
-
 }  // namespace Lbind

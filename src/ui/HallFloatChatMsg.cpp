@@ -8,6 +8,7 @@
 #include "core/Messenger.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
+#include "script/DownloadGameResources.h"
 
 HallFloatChatMsg::GameScene HallFloatChatMsg::_currGameScene = HallFloatChatMsg::GameScene::hall;
 platform::Handle<HallFloatChatMsg> HallFloatChatMsg::intance;
@@ -15,9 +16,7 @@ platform::Handle<HallFloatChatMsg> HallFloatChatMsg::intance;
 void HallFloatChatMsg::Awake() { intance = std::static_pointer_cast<HallFloatChatMsg>(shared_from_this()); }
 
 void HallFloatChatMsg::Start() {
-  // The gamblers'-duel download flag (DownloadGameResources::GamblersDuel) is
-  // cleared here first; that class comes with the resource starter and is not
-  // in this build yet.
+  DownloadGameResources::GamblersDuel = false;
   SetCurrScene();
 }
 

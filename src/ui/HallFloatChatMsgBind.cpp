@@ -1,6 +1,6 @@
 #include "platform/engine/ComponentClass.h"
-#include "ui/UiClasses.h"
 #include "ui/HallFloatChatMsg.h"
+#include "ui/UiClasses.h"
 
 namespace Lbind {
 
@@ -18,6 +18,5 @@ void DeclareHallFloatChatMsg(platform::ClassRegistry& registry) {
       .Enum("game", GameScene::game)
       .Register(registry);
 }
-
 
 }  // namespace Lbind

@@ -204,6 +204,26 @@ TEST_F(LoomTest, AFullPoolHoldsTheNextCallerUntilAJobEnds) {
   }
 }
 
+// A cap below one would leave every caller waiting for a slot that can never
+// come; the pool admits one job at a time instead.
+TEST_F(LoomTest, JobsRunWhateverMaxThreadsIsSetTo) {
+  for (const int cap : {0, -5}) {
+    SCOPED_TRACE("maxThreads " + std::to_string(cap));
+    Loom::maxThreads = cap;
+    // Shared and detached: a caller stuck for ever must not take the test
+    // runner with it.
+    auto ran = std::make_shared<std::atomic<int>>(0);
+    auto returned = std::make_shared<std::atomic<bool>>(false);
+    std::thread([ran, returned] {
+      for (int i = 0; i < 3; ++i) Loom::RunAsync([ran] { ran->fetch_add(1); });
+      returned->store(true);
+    }).detach();
+    EXPECT_TRUE(Eventually([&] { return returned->load() && ran->load() == 3; }, 5s))
+        << "RunAsync still waiting for a free slot";
+    EXPECT_TRUE(Eventually([] { return Loom::numThreads.load() == 0; }));
+  }
+}
+
 TEST_F(LoomTest, CallersOnSeveralThreadsNeverRunMoreJobsThanTheCap) {
   Loom::maxThreads = 8;
   HeldJobs held;

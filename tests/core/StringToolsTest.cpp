@@ -114,6 +114,13 @@ TEST(StringToolsTest, FormatErrors) {
   EXPECT_THROW(F("{0:Q}", {1}), std::invalid_argument);
   EXPECT_THROW(F("{0:F1000}", {1}), std::invalid_argument);
   EXPECT_THROW(F("{0,1000000}", {1}), std::invalid_argument);
+
+  // Short formats with many wide items: the result is capped at 4 MiB.
+  std::string wide;
+  for (int i = 0; i < 1000; ++i) wide += "{0,999999}";
+  EXPECT_THROW(F(wide, {1}), std::length_error);
+  EXPECT_THROW(F("{0,-999999}{0,-999999}{0,-999999}{0,-999999}{0,-999999}", {1}), std::length_error);
+  EXPECT_EQ(F("{0,999999}{0,999999}{0,999999}{0,999999}", {1}).size(), 4u * 999999u);
 }
 
 TEST(StringToolsTest, EscapeAndUnescapeUrls) {

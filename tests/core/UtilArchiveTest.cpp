@@ -25,10 +25,10 @@ class UtilArchiveTest : public ScratchTest {
  protected:
   fs::path MakeTree(const std::string& name) {
     const fs::path root = dir_ / name;
-    Put(root / "top.txt", "top\n");
-    Put(root / "a/b/c.txt", "deep text\n");
-    Put(root / "a/data.bin", Mixed(300000, 5));
-    Put(root / "\xe5\x90\x8d.txt", "utf-8 name");
+    support::WriteFile(root / "top.txt", "top\n");
+    support::WriteFile(root / "a/b/c.txt", "deep text\n");
+    support::WriteFile(root / "a/data.bin", Mixed(300000, 5));
+    support::WriteFile(root / "\xe5\x90\x8d.txt", "utf-8 name");
     fs::create_directories(root / "empty");
     return root;
   }
@@ -76,8 +76,8 @@ with zipfile.ZipFile(sys.argv[1], "w") as z:
 )",
             {archive.string()});
   EXPECT_TRUE(Util::UnpackFiles(archive.string(), (dir_ / "out").string()));
-  EXPECT_EQ(Read(dir_ / "out/x.txt"), "x");
-  EXPECT_EQ(Read(dir_ / "out/sub/y.txt"), "y");
+  EXPECT_EQ(support::ReadFile(dir_ / "out/x.txt"), "x");
+  EXPECT_EQ(support::ReadFile(dir_ / "out/sub/y.txt"), "y");
   EXPECT_FALSE(fs::exists(dir_ / "outx.txt"));
   EXPECT_FALSE(fs::exists(dir_ / "outsub"));
 }
@@ -133,10 +133,10 @@ open(sys.argv[3], "wb").write(bytes(damaged))
     SCOPED_TRACE(name);
     log_.Clear();
     const fs::path out = dir_ / (std::string("out-") + name);
-    Put(out / "big.bin", "good");
+    support::WriteFile(out / "big.bin", "good");
     EXPECT_THROW(Util::UnpackFiles((dir_ / name).string(), out.string() + "/"), std::runtime_error);
     EXPECT_FALSE(log_.texts().empty());
-    EXPECT_EQ(Read(out / "big.bin"), "good");
+    EXPECT_EQ(support::ReadFile(out / "big.bin"), "good");
     EXPECT_EQ(Tree(out).size(), std::string(name) == "corrupt.zip" ? 2u : 1u);  // what came before the damage stays
   }
   const fs::path out = dir_ / "out";
@@ -164,7 +164,7 @@ print("\n".join(sorted(zipfile.ZipFile(sys.argv[1]).namelist())))
 
 TEST_F(UtilArchiveTest, GzipFilesAgreeWithPython) {
   const std::string text = "h\xC3\xA9llo gzip\n" + std::string(50000, 'x');
-  Put(dir_ / "in.txt", text);
+  support::WriteFile(dir_ / "in.txt", text);
   Util::CompressFile((dir_ / "in.txt").string(), (dir_ / "out.gz").string());
   EXPECT_EQ(PythonOut("import sys, gzip; sys.stdout.buffer.write(gzip.open(sys.argv[1]).read())",
                       {(dir_ / "out.gz").string()}),
@@ -175,15 +175,15 @@ TEST_F(UtilArchiveTest, GzipFilesAgreeWithPython) {
   EXPECT_EQ(Util::DecompressFile((dir_ / "python.gz").string()), text);
 
   // A truncated stream: an error, logged, and no text.
-  const std::string gz = Read(dir_ / "python.gz");
-  Put(dir_ / "cut.gz", gz.substr(0, gz.size() - 10));
+  const std::string gz = support::ReadFile(dir_ / "python.gz");
+  support::WriteFile(dir_ / "cut.gz", gz.substr(0, gz.size() - 10));
   EXPECT_THROW(Util::DecompressFile((dir_ / "cut.gz").string()), std::runtime_error);
   EXPECT_TRUE(log_.Contains("cut.gz"));
 
   // A failed compression leaves an earlier output as it was.
-  Put(dir_ / "keep.gz", "earlier");
+  support::WriteFile(dir_ / "keep.gz", "earlier");
   EXPECT_THROW(Util::CompressFile((dir_ / "missing.txt").string(), (dir_ / "keep.gz").string()), std::runtime_error);
-  EXPECT_EQ(Read(dir_ / "keep.gz"), "earlier");
+  EXPECT_EQ(support::ReadFile(dir_ / "keep.gz"), "earlier");
 }
 
 TEST_F(UtilArchiveTest, CompressGivesBase64GzipAndDecompressTakesZlib) {

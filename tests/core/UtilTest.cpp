@@ -123,6 +123,16 @@ TEST_F(UtilTest, IntAndLongRoundHalvesToEvenAndRefuseWhatIsNotAnInteger) {
   EXPECT_THROW(Util::Int(Value(std::int64_t{1} << 31)), std::out_of_range);
   EXPECT_THROW(Util::Int(Value("2147483648")), std::out_of_range);
   EXPECT_THROW(Util::Int(Value(std::nan(""))), std::out_of_range);
+  // An error quotes the start of a huge input, not all of it.
+  for (const std::string& huge : {std::string(10 << 20, '7'), "x" + std::string(10 << 20, '7')}) {
+    try {
+      Util::Int(Value(huge));
+      ADD_FAILURE() << "no error";
+    } catch (const std::exception& error) {
+      EXPECT_LT(std::string(error.what()).size(), 300u);
+      EXPECT_NE(std::string(error.what()).find("7777\"..."), std::string::npos) << error.what();
+    }
+  }
 
   EXPECT_EQ(Util::Long(Value(4.5)), 4);
   EXPECT_EQ(Util::Long(Value(9007199254740993.0)), 9007199254740992);
@@ -222,6 +232,16 @@ TEST_F(UtilTest, TextCodecsAndDigests) {
   EXPECT_THROW(Util::getDictionaryS(Value(table)), std::invalid_argument);
   EXPECT_THROW(Util::getDictionaryS(Value(platform::ValueList{Value("x")})), std::invalid_argument);
   EXPECT_THROW(Util::getDictionaryS(Value()), std::invalid_argument);
+  // A key that is not a text is an error, also one whose text form looks like one.
+  platform::ValueDict numbered;
+  numbered.Set("a", Value("1"));
+  numbered.Set(platform::DictKey::Integer(2), Value("two"));
+  try {
+    Util::getDictionaryS(Value(numbered));
+    ADD_FAILURE() << "an integer key was accepted";
+  } catch (const std::invalid_argument& e) {
+    EXPECT_NE(std::string(e.what()).find("the key 2 is an integer, not a text"), std::string::npos) << e.what();
+  }
 }
 
 TEST_F(UtilTest, GetFileTextHonoursByteOrderMarks) {

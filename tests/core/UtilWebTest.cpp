@@ -27,6 +27,7 @@
 #include "support/HttpServer.h"
 #include "support/LogCapture.h"
 #include "support/ScratchDir.h"
+#include "support/Files.h"
 
 namespace {
 
@@ -68,13 +69,6 @@ class SilentPeer {
   int fd_ = -1;
   int port_ = 0;
 };
-
-std::string Read(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
 
 class UtilWebTest : public ::testing::Test {
  protected:
@@ -118,13 +112,13 @@ TEST_F(UtilWebTest, SendRequestPostsAFormReportsProgressAndCompletesOnce) {
   ASSERT_EQ(complete->calls.size(), 1u);
   EXPECT_FALSE(client->IsBusy());
   const auto& call = complete->calls[0];
-  EXPECT_EQ(call[0].AsObject<Util::WebClient>(), client);
+  EXPECT_EQ(call[0].AsObject<WebTransfer>(), client);
   EXPECT_EQ(Record(call).Get("Result").AsText(), "application/x-www-form-urlencoded\n" + body);
   EXPECT_TRUE(Record(call).Get("Error").IsNull());
   EXPECT_FALSE(Record(call).Get("Cancelled").AsBool(true));
 
   ASSERT_FALSE(progress->calls.empty());
-  for (const auto& report : progress->calls) EXPECT_EQ(report[0].AsObject<Util::WebClient>(), client);
+  for (const auto& report : progress->calls) EXPECT_EQ(report[0].AsObject<WebTransfer>(), client);
   const platform::ValueDict& last = Record(progress->calls.back());
   EXPECT_EQ(last.Get("BytesSent").AsInt(), static_cast<std::int64_t>(body.size()));
   EXPECT_EQ(last.Get("TotalBytesToSend").AsInt(), static_cast<std::int64_t>(body.size()));
@@ -162,7 +156,7 @@ TEST_F(UtilWebTest, DownLoadWritesTheFileWithProgressAndAnErrorReplyKeepsTheOldO
   EXPECT_TRUE(done.Get("Error").IsNull()) << done.Get("Error").ToString();
   EXPECT_FALSE(done.Get("Cancelled").AsBool(true));
   EXPECT_FALSE(done.Has("Result"));
-  EXPECT_EQ(Read(target), bytes);
+  EXPECT_EQ(support::ReadFile(target), bytes);
   ASSERT_FALSE(progress->calls.empty());
   const platform::ValueDict& last = Record(progress->calls.back());
   EXPECT_EQ(last.Get("BytesReceived").AsInt(), 200000);
@@ -174,7 +168,7 @@ TEST_F(UtilWebTest, DownLoadWritesTheFileWithProgressAndAnErrorReplyKeepsTheOldO
   Util::DownLoad(server.url("/files/none"), (dir_ / "old.bin").string(), Value(), Handler(missing));
   ASSERT_TRUE(FramesUntil([&] { return !missing->calls.empty(); }));
   EXPECT_FALSE(Record(missing->calls[0]).Get("Error").AsText().empty());
-  EXPECT_EQ(Read(dir_ / "old.bin"), "old");
+  EXPECT_EQ(support::ReadFile(dir_ / "old.bin"), "old");
 }
 
 TEST_F(UtilWebTest, ADownLoadThatCannotStartIsLoggedAndStillCompletesOnTheNextFrame) {
@@ -260,6 +254,10 @@ TEST_F(UtilWebTest, BlockingReadsServeFilesAndWebAddressesWithoutRunningAFrame) 
   EXPECT_TRUE(Util::checkWWWSync("file://" + (dir_ / "100%25 packed.txt").string()));
   EXPECT_FALSE(Util::checkWWWSync((dir_ / "missing.txt").string()));
   EXPECT_TRUE(Util::loadWWWSync((dir_ / "missing.txt").string()).empty());
+  // A "%00" must not cut the name: "...packed.txt%00.png" is no address of "...packed.txt".
+  const std::string cut = "file://" + (dir_ / "100%25 packed.txt").string() + "%00.png";
+  EXPECT_FALSE(Util::checkWWWSync(cut));
+  EXPECT_TRUE(Util::loadWWWSync(cut).empty());
 
   EXPECT_TRUE(Util::checkWWWSync(server.url("/files/remote.txt")));
   const platform::ByteVector remote = Util::loadWWWSync(server.url("/files/remote.txt"));

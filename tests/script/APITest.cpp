@@ -1,8 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <thread>
 
 #include "ScriptTestSupport.h"
+#include "core/Loom.h"
 #include "platform/engine/GameObject.h"
 #include "platform/lua/LuaTable.h"
 #include "script/KX_API.h"
@@ -30,7 +40,7 @@ TEST_F(APITest, AssetRootFromThePersistentFolder) {
 }
 
 TEST_F(APITest, AssetPathsAreKeptFromTheirFirstRead) {
-  const std::string early = API::AssetPath();
+  const std::string early = API::AssetPath().value_or("");
   EXPECT_EQ(early, dataText() + "asset/android/");
   API::assetRootProvider = API::AssetRootProvider([] { return std::string("/later/"); });
   EXPECT_EQ(API::AssetPath(), early);
@@ -43,6 +53,43 @@ TEST_F(APITest, AssetPathsAreKeptFromTheirFirstRead) {
   EXPECT_EQ(API::AssetStreamPath(), package().string() + "/asset/android/");
   API::SetAssetStreamPath("/s/");
   EXPECT_EQ(API::AssetStreamPath(), "/s/");
+}
+
+// A provider that gives nothing gives no root: nothing is then looked up
+// relative to the working folder.
+TEST_F(APITest, AProviderThatGivesNothingGivesNoRoot) {
+  struct WorkingFolder {
+    explicit WorkingFolder(const std::filesystem::path& to) : before(std::filesystem::current_path()) {
+      std::filesystem::current_path(to);
+    }
+    ~WorkingFolder() { std::filesystem::current_path(before); }
+    std::filesystem::path before;
+  };
+  const std::filesystem::path cwd = scratch.path() / "cwd";
+  scripttest::WriteScript(cwd / "lua/probe.lua", "return 'working folder'");
+  scripttest::WriteScript(package() / "lua/probe.lua", "return 'packaged'");
+  std::shared_ptr<Lua> env = API::env();
+  env->Set("package.path", Value("A"));
+  StartEnv();
+  const WorkingFolder inside(cwd);
+
+  const platform::LuaResult result = Run(R"(
+    API.assetRootProvider = function() end
+    return API.AssetRoot == nil, API.AssetPath == nil, (require 'probe')
+  )");
+  EXPECT_EQ(result.values(), (platform::ValueList{Value(true), Value(true), Value("packaged")}));
+  EXPECT_EQ(API::AssetRoot(), std::nullopt);
+  EXPECT_FALSE(API::_assetPath) << "nothing is kept while there is no root";
+  API::assetRootProvider = API::AssetRootProvider([] { return std::string("/later/"); });
+  EXPECT_EQ(API::AssetPath(), "/later/asset/android/");
+
+  // An environment started without a root appends no script folder.
+  API::CleanLuaEnv();
+  frames.step();
+  API::assetRootProvider = API::AssetRootProvider([] { return std::optional<std::string>(); });
+  API::env()->Set("package.path", Value("B"));
+  StartEnv();
+  EXPECT_EQ(API::env()->Get("package.path"), Value("B"));
 }
 
 TEST_F(APITest, LogFeedsTheOverlayOnlyInDebugMode) {
@@ -117,6 +164,52 @@ TEST_F(APITest, ScriptsSeeTheirMembersOnly) {
   EXPECT_EQ(API::AssetRoot(), "/from/script/");
   API::Encrypt_Len = 256;
   API::assetbundle_extension = ".ab";
+}
+
+// Ends the test program if the scope is not left in time: a wait in the
+// host that never ends shows as a failure rather than as a hung run.
+class Watchdog {
+ public:
+  explicit Watchdog(std::chrono::seconds limit)
+      : thread_([this, limit] {
+          std::unique_lock lock(mutex_);
+          if (!done_changed_.wait_for(lock, limit, [this] { return done_; })) {
+            std::fputs("Watchdog: the test did not finish in time\n", stderr);
+            std::_Exit(1);
+          }
+        }) {}
+  ~Watchdog() {
+    {
+      std::lock_guard lock(mutex_);
+      done_ = true;
+    }
+    done_changed_.notify_all();
+    thread_.join();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable done_changed_;
+  bool done_ = false;
+  std::thread thread_;
+};
+
+TEST_F(APITest, AScriptThatSetsNoWorkersCannotHangTheHost) {
+  StartEnv();
+  {
+    Watchdog watchdog(std::chrono::seconds(20));
+    Run(R"(
+      Loom.maxThreads = 0
+      Loom.RunAsync(function() end)
+      Loom.RunAsync(function() end)
+      Loom.maxThreads = -3
+      Loom.RunAsync(function() end)
+    )");
+  }
+  for (int i = 0; i < 2000 && Loom::numThreads.load() != 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_EQ(Loom::numThreads.load(), 0);
+  EXPECT_EQ(Loom::maxThreads, -3) << "the scripts' value stays; the pool reads it as one";
+  Loom::maxThreads = 20;
 }
 
 TEST_F(APITest, EnvIsMadeOnFirstReadAndForgottenByCleanLuaEnv) {

@@ -7,7 +7,10 @@
 
 #include "ScriptTestSupport.h"
 #include "core/ComEvent.h"
+#include "core/Callback.h"
 #include "core/Configs.h"
+#include "core/Messenger.h"
+#include "platform/engine/GameObject.h"
 #include "platform/lua/LuaDelegate.h"
 #include "platform/runtime/ValueConvert.h"
 #include "app/ClassRegistration.h"
@@ -231,11 +234,51 @@ TEST_F(BindListTest, ClassesShowTheirMembers) {
   EXPECT_EQ(Run("return NumberUtil.formatAddDou('1234567')").first.AsText(), "1,234,567");
   EXPECT_EQ(Run("return StringTools.Format('{0}-{1}', 3, 'a')").first.AsText(), "3-a");
   EXPECT_EQ(Run("return kx.f('{0}-{1}', 3, 'a') .. kx.c(1, 'b', 2)").first.AsText(), "3-a1b2");
+  // One list in place of the arguments, and numbers in their one text form.
+  EXPECT_EQ(Run("return kx.f('{0}-{1}', {3, 'a'}) .. kx.c({1, 'b', 2})").first.AsText(), "3-a1b2");
+  EXPECT_EQ(Run("return kx.c(100000.0, '|', 1e15, '|', 1e-5, '|', 0.0001, '|', 2^53)").first.AsText(),
+            "100000|1E+15|1E-05|0.0001|9.007199254740992E+15");
+  EXPECT_EQ(Run("return kx.f('{0:F0} {1:F2} {2:P0}', 2.5, 1.125, 0.125)").first.AsText(), "3 1.13 13 %");
+  EXPECT_EQ(Run("return Util.urlDecode(nil) == nil and StringTools.urlDecode(nil) == nil and "
+                "StringTools.EscapeURL(nil) == nil and StringTools.EscapeURL('a b')")
+                .first.AsText(),
+            "a+b");
+  EXPECT_FALSE(API::env()->state().DoString("return Util.md5(nil)").ok) << "a missing text is an error here";
+  EXPECT_EQ(Run("local ok, err = pcall(Util.getDictionaryS, {[1] = 'x'}) return err").first.AsText().find("not a text") !=
+                std::string::npos,
+            true);
+  EXPECT_EQ(Run("local d = Util.getDictionaryS({a = 'x', b = 'y'}) return d.a .. d.b").first.AsText(), "xy");
+  // A record keeps a script table as itself; reading its structure takes a copy.
+  const platform::ValueList record = Run(R"(
+    local Record = GetClass('zu.framework.data.DependencyObject')
+    local r, other = Record.New(), Record.New()
+    local t = setmetatable({a = 1}, {})
+    r:SET('t', t)
+    other:SET('a', 0)
+    other:fromObject({a = 5, b = 6})
+    return rawequal(r:GET('t', nil), t), other:GET('a', 0), r:ToString())").values();
+  EXPECT_EQ(record, (platform::ValueList{Value(true), Value(5), Value("zu.framework.data.DependencyObject:{\"t\":{\"a\":1}}")}));
   EXPECT_EQ(Run("return DataUtil.Hash('k', 1).k").first.AsInt(), 1);
   EXPECT_EQ(Run("return KX_API.GetTargetPlatform").first.AsText(), "android") << "KX_API sees API's members";
   EXPECT_EQ(Run("return Util.GetDataPath()").first.AsText(), dataText());
   EXPECT_EQ(Run("return Util.targetPlatform .. Util.Uid('a_b') .. Util.Random(1, 2)").first.AsText(), "androidb1");
   EXPECT_EQ(Run("return type(WebClient)").first.AsText(), "table");
+  EXPECT_TRUE(Run("return StringTools.sign == nil").first.AsBool()) << "the native signer stays host-only";
+}
+
+TEST_F(BindListTest, ScriptsRunTheBusHelpersReactionsThemselves) {
+  StartEnv();
+  int calls = 0;
+  Messenger::AddListener("Tests.Event", Callback<>([&calls] { ++calls; }));
+  auto helper = platform::GameObject::Find("MessengerHelper");
+  ASSERT_NE(helper, nullptr);
+  API::env()->state().SetGlobal("helperObject", platform::Value(helper->GetComponent("MessengerHelper")));
+  Run("helperObject:OnDisable()");
+  Messenger::Broadcast("Tests.Event");
+  EXPECT_EQ(calls, 0) << "the bus was emptied";
+  Run("helperObject:OnApplicationQuit()");
+  frames.step();
+  EXPECT_EQ(platform::GameObject::Find("MessengerHelper"), nullptr);
 }
 
 TEST_F(BindListTest, BridgesTurnScriptFunctionsIntoHostCallbacks) {
@@ -245,7 +288,7 @@ TEST_F(BindListTest, BridgesTurnScriptFunctionsIntoHostCallbacks) {
     return platform::ValueConvert<API::AssetRootProvider>::From(API::env()->Get(name));
   };
   EXPECT_EQ(provider("root")(), "/r/");
-  EXPECT_EQ(provider("silent")(), "") << "nothing returned reads as the empty text";
+  EXPECT_EQ(provider("silent")(), std::nullopt) << "nothing returned reads as none, not the empty text";
   EXPECT_TRUE(provider("root") == provider("root")) << "the same function, the same callback";
   EXPECT_FALSE(provider("root") == provider("silent"));
 }

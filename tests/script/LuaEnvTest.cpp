@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <memory>
 #include <string>
 
 #include "ScriptTestSupport.h"
@@ -79,6 +81,38 @@ TEST_F(LuaEnvTest, LoaderPicksFolderAndDeciphersByMode) {
   EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "return 'plain'");
   bytes = Lua::luaLoader("dbgpack", untouched);
   EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "return 'plain packaged'");
+}
+
+// A module name reaches scripts inside the data folder's and the packaged
+// folder's script roots only: nothing climbs out, is rooted, or leads out
+// through a link, and Lua's own searchers are not asked.
+TEST_F(LuaEnvTest, RequireFindsModulesOnlyInsideTheScriptFolders) {
+  const std::filesystem::path outside = scratch.path() / "outside";
+  WriteScript(outside / "x.lua", "ranOutside = true return 'outside'");
+  WriteScript(outside / "x.lua.lua", "ranOutside = true return 'outside'");
+  std::filesystem::create_directories(data() / "lua");
+  std::filesystem::create_symlink(outside / "x.lua", data() / "lua/link.lua");
+  std::filesystem::create_directories(package() / "lua");
+  std::filesystem::create_directory_symlink(outside, package() / "lua/dir");
+  WriteScript(data() / "lua/inside.lua", "return 'inside'");
+  StartEnv();
+
+  const std::string absolute = (outside / "x").string();
+  for (const std::string& name : {std::string("../../outside/x.lua"), std::string("../../outside/x"),
+                                 std::string("..") + ".." + ".outside.x", absolute, absolute + ".lua",
+                                 std::string("link"), std::string("dir.x"), std::string("./inside.lua"),
+                                 std::string("sub//inside.lua"), std::string("a\\..\\x")}) {
+    API::env()->Set("name", Value(name));
+    const platform::LuaResult result = Run("local ok, err = pcall(require, name) return ok, tostring(err)");
+    ASSERT_EQ(result.count, 2u) << name;
+    EXPECT_EQ(result.first, Value(false)) << name;
+    EXPECT_NE(result.rest[0].AsText().find("module '" + name + "' not found"), std::string::npos)
+        << name << ": " << result.rest[0].AsText();
+  }
+  EXPECT_TRUE(API::env()->Get("ranOutside").IsNull()) << "a script outside the roots ran";
+  EXPECT_THROW(Lua::luaLoader("../../outside/x.lua", *std::make_unique<std::string>()), std::runtime_error);
+  EXPECT_EQ(Run("return require 'inside'").first, Value("inside"));
+  EXPECT_EQ(Run("return #package.searchers .. ':' .. package.cpath").first, Value("2:"));
 }
 
 TEST_F(LuaEnvTest, PackagePathHoldsTheScriptFolder) {

@@ -4,10 +4,13 @@
 #include <vector>
 
 #include "ScriptTestSupport.h"
+#include "platform/lua/LuaTable.h"
+#include "platform/runtime/HeldTable.h"
 
 namespace {
 
 using platform::Value;
+using platform::ValueDict;
 using platform::ValueList;
 
 class ScriptBusTest : public scripttest::ScriptFixture {
@@ -79,6 +82,76 @@ TEST_F(ScriptBusTest, AnErrorInAListenerIsLoggedAndTheNextListenerRuns) {
     }
   }
   EXPECT_TRUE(logged);
+}
+
+// The bus only passes values on: a table a script broadcasts reaches every
+// listener as that very table, and nothing is copied on the way.
+TEST_F(ScriptBusTest, ScriptTablesCrossTheBusAsThemselves) {
+  std::vector<Value> hostHeard;
+  Messenger::AddListener("T1", Callback<Value>([&](const Value& v) { hostHeard.push_back(v); }));
+  Messenger::AddListener("T2", Callback<Value, Value>([&](const Value& a, const Value& b) {
+    hostHeard.push_back(a);
+    hostHeard.push_back(b);
+  }));
+  const ValueList got = Run(R"(
+    local mt = {__index = {tag = 'meta'}}
+    sent = setmetatable({1, 2, x = 'y'}, mt)
+    sent.me = sent                                   -- holds itself
+    local sparse = {[1] = 'a', [3] = 'c', [2.5] = 'f', [true] = 't'}
+    got = {}
+    API.AddListener2("T1", function(v) got.one = v end)
+    API.AddListener3("T2", function(a, b) got.a, got.b = a, b end)
+    API.Broadcast("T1", sent)
+    KX_API.Broadcast("T2", sent, sparse)
+    return rawequal(got.one, sent), got.one.tag, got.one.me == sent, rawequal(got.a, sent), rawequal(got.b, sparse),
+           got.b[3], got.b[2] == nil, got.b[2.5], got.b[true]
+  )").values();
+  EXPECT_EQ(got, (ValueList{Value(true), Value("meta"), Value(true), Value(true), Value(true), Value("c"), Value(true),
+                            Value("f"), Value("t")}));
+  // The host's listeners hold the same tables; a copy is theirs to ask for.
+  ASSERT_EQ(hostHeard.size(), 3u);
+  auto held = hostHeard[0].AsObject<platform::LuaTable>();
+  ASSERT_TRUE(held);
+  EXPECT_TRUE(held->Same(*hostHeard[1].AsObject<platform::LuaTable>()));
+  Run("sent.x = 'changed'");
+  EXPECT_EQ(held->Get("x"), Value("changed")) << "a handle to the live table";
+  const Value sparse = platform::HostForm(hostHeard[2]);
+  ASSERT_TRUE(sparse.IsDict());
+  EXPECT_EQ(sparse.AsDict()->Get(platform::DictKey::Integer(3)), Value("c"));
+  EXPECT_EQ(sparse.AsDict()->Get(platform::DictKey::Number(2.5)), Value("f"));
+  EXPECT_FALSE(sparse.AsDict()->Has(platform::DictKey::Integer(2)));
+}
+
+TEST_F(ScriptBusTest, HostValuesAndNilCrossTheBusWithTheirKinds) {
+  using platform::DictKey;
+  Run(R"(
+    heard = {}
+    API.AddListener3("H", function(a, b) heard.a, heard.b, heard.n = a, b, select('#', a, b) end)
+  )");
+  ValueDict dict;
+  dict.Set(DictKey::Integer(1), Value("a"));
+  dict.Set(DictKey::Integer(3), Value("c"));
+  dict.Set(DictKey::Number(0.5), Value(0.5));
+  dict.Set(DictKey::Flag(true), Value(7));
+  dict.Set("name", Value("x"));
+  Messenger::Broadcast("H", Value(dict), Value());
+  const ValueList got =
+      Run("local b = heard.a return heard.b == nil, heard.n, b[1], b[2] == nil, b[3], math.type(b[0.5]), b[true], "
+          "math.type(b[true]), b.name")
+          .values();
+  EXPECT_EQ(got, (ValueList{Value(true), Value(2), Value("a"), Value(true), Value("c"), Value("float"), Value(7),
+                            Value("integer"), Value("x")}));
+
+  // nil a script broadcasts is none for the host, never the empty text.
+  std::vector<Value> hostHeard;
+  Messenger::AddListener("N", Callback<Value, Value>([&](const Value& a, const Value& b) {
+    hostHeard.push_back(a);
+    hostHeard.push_back(b);
+  }));
+  Run("API.Broadcast('N', nil, '')");
+  ASSERT_EQ(hostHeard.size(), 2u);
+  EXPECT_EQ(hostHeard[0].type(), Value::Type::None);
+  EXPECT_EQ(hostHeard[1], Value(""));
 }
 
 TEST_F(ScriptBusTest, TheSameFunctionAddsTwiceAndRemovesOnce) {

@@ -18,6 +18,7 @@
 #include "ShellTestSupport.h"
 #include "support/FrameDriver.h"
 #include "support/LogCapture.h"
+#include "support/Files.h"
 
 namespace {
 
@@ -28,11 +29,6 @@ using platform::GameObject;
 class StarterStandIn : public platform::GameBehaviour {
   PLATFORM_CLASS("Tests.StarterStandIn")
 };
-
-void Write(const fs::path& path, const std::string& content) {
-  fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << content;
-}
 
 class GlobalGeneratorTest : public ::testing::Test {
  protected:
@@ -74,8 +70,8 @@ class GlobalGeneratorTest : public ::testing::Test {
 };
 
 TEST_F(GlobalGeneratorTest, ACurrentDataFolderCreatesTheScriptHostAtOnce) {
-  Write(sandbox.data() / "lua" / "game.lua", "return {}");
-  Write(Marker(), std::string(10, '\0'));
+  support::WriteFile(sandbox.data() / "lua" / "game.lua", "return {}");
+  support::WriteFile(Marker(), std::string(10, '\0'));
   auto boot = Boot();
   EXPECT_EQ(Managers(), 1);
   EXPECT_TRUE(log.Has("InitGameMangager-->GameManager"));
@@ -88,21 +84,21 @@ TEST_F(GlobalGeneratorTest, ACurrentDataFolderCreatesTheScriptHostAtOnce) {
 }
 
 TEST_F(GlobalGeneratorTest, TheEntryScriptMayComeFromThePackagedFolder) {
-  Write(sandbox.package() / "lua" / "game.lua", "return {}");
-  Write(Marker(), std::string(10, '\0'));
+  support::WriteFile(sandbox.package() / "lua" / "game.lua", "return {}");
+  support::WriteFile(Marker(), std::string(10, '\0'));
   Boot();
   EXPECT_EQ(Managers(), 1);
 }
 
 TEST_F(GlobalGeneratorTest, AMissingScriptOrMarkerUnpacksFirst) {
-  Write(sandbox.data() / "lua" / "game.lua", "return {}");  // marker missing
+  support::WriteFile(sandbox.data() / "lua" / "game.lua", "return {}");  // marker missing
   Boot();
   EXPECT_EQ(Managers(), 0);
   const std::string data = platform::Folders::DataPathText();
   ASSERT_EQ(unpacks.size(), 1u);
   EXPECT_EQ(unpacks[0], (std::pair<std::string, std::string>{data + "data.zip", data}));
 
-  Write(data + "data.zip", "zip bytes");
+  support::WriteFile(data + "data.zip", "zip bytes");
   finish(data + "data.zip");
   EXPECT_FALSE(fs::exists(data + "data.zip"));
   EXPECT_EQ(platform::ReadWholeFile(Marker()), std::string(10, '\0'));
@@ -136,8 +132,8 @@ TEST_F(GlobalGeneratorTest, WithoutAnUnpackServiceBootStopsWithAnError) {
 
 TEST_F(GlobalGeneratorTest, BootAsksTheScriptHostsPathRuleForItsOwnEntryScript) {
   const std::string mainLua = KX_LuaDefine::mainLua;
-  Write(sandbox.data() / "lua" / "boot" / "entry.lua", "return {}");
-  Write(Marker(), std::string(10, '\0'));
+  support::WriteFile(sandbox.data() / "lua" / "boot" / "entry.lua", "return {}");
+  support::WriteFile(Marker(), std::string(10, '\0'));
   auto object = GameObject::Create("Boot");
   object->SetActive(false);
   auto boot = object->AddComponent<GlobalGenerator>();

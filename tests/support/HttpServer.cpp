@@ -74,6 +74,10 @@ HttpServer::HttpServer() : impl_(std::make_unique<Impl>()) {
     impl.Stall();
     response.set_content("too late", "text/plain");
   }));
+  server.Post("/stall", logged([&impl](const httplib::Request&, httplib::Response& response) {
+    impl.Stall();
+    response.set_content("too late", "text/plain");
+  }));
   server.Get("/stall-body", logged([&impl](const httplib::Request&, httplib::Response& response) {
     response.set_content_provider(100000, "application/octet-stream",
                                   [&impl](size_t offset, size_t, httplib::DataSink& sink) {

@@ -11,7 +11,7 @@ namespace support {
 // its own threads from construction until Stop() or destruction. Routes:
 //   POST /echo         replies 200 with "<content type>\n<body>" of the request
 //   GET  /files/<name> the bytes registered with AddFile (Range honoured: 206)
-//   GET  /stall        answers nothing until the server stops (or a minute passes)
+//   GET, POST /stall   answers nothing until the server stops (or a minute passes)
 //   GET  /stall-body   sends the headers of a 100000-byte reply and its first
 //                      1000 bytes, then stalls like /stall
 //   GET  /redirect?to=<url>  replies 302 to the given address

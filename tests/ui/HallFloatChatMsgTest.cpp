@@ -5,6 +5,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/Object.h"
+#include "script/DownloadGameResources.h"
 #include "support/FrameDriver.h"
 #include "ui/HallFloatChatMsg.h"
 
@@ -28,11 +29,13 @@ class HallFloatChatMsgTest : public ::testing::Test {
 
 TEST_F(HallFloatChatMsgTest, TheNewestIsTheInstanceAndItsFirstFrameBringsTheSceneBackToTheLobby) {
   HallFloatChatMsg::_currGameScene = Scene::game;  // a table was entered
+  DownloadGameResources::GamblersDuel = true;
   auto first = platform::GameObject::Create("chat")->AddComponent<HallFloatChatMsg>();
   EXPECT_EQ(HallFloatChatMsg::intance.get(), first.get());
   EXPECT_EQ(HallFloatChatMsg::_currGameScene, Scene::game);  // not before its first frame
   driver.step();
   EXPECT_EQ(HallFloatChatMsg::_currGameScene, Scene::hall);
+  EXPECT_FALSE(DownloadGameResources::GamblersDuel) << "the gamblers'-duel flag is cleared first";
   EXPECT_EQ(returns, 1);
 
   auto second = platform::GameObject::Create("chat 2")->AddComponent<HallFloatChatMsg>();

@@ -71,6 +71,11 @@ std::optional<std::string> Base64::Decode(std::string_view text, std::string* er
       }
       group = group << 6 | static_cast<std::uint32_t>(value);
     }
+    // The bits past the last whole byte must be zero, as the encoder writes
+    // them: "QR==" is not another spelling of "QQ==".
+    if ((data == 2 && (group & 0xffff) != 0) || (data == 3 && (group & 0xff) != 0)) {
+      return Refuse(error, "stray bits in the last character before the padding at offset " + std::to_string(i + data - 1));
+    }
     out += static_cast<char>(group >> 16 & 0xff);
     if (data > 2) out += static_cast<char>(group >> 8 & 0xff);
     if (data > 3) out += static_cast<char>(group & 0xff);

@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <memory>
 #include <set>
@@ -16,7 +15,9 @@
 #include <unordered_set>
 #include <utility>
 
+#include "platform/engine/ErrorText.h"
 #include "platform/engine/Log.h"
+#include "platform/storage/AtomicFile.h"
 #include "platform/storage/FileDescriptor.h"
 
 namespace platform {
@@ -27,39 +28,13 @@ namespace fs = std::filesystem;
 constexpr std::size_t kReadBlock = 128 * 1024;
 constexpr std::size_t kCopyBlock = 64 * 1024;
 
-std::string Reason(int code) { return std::generic_category().message(code); }
-
-bool WriteAll(int fd, const char* data, std::size_t size, std::uint64_t offset) {
-  while (size > 0) {
-    const ssize_t written = ::pwrite(fd, data, size, static_cast<off_t>(offset));
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data += written;
-    size -= static_cast<std::size_t>(written);
-    offset += static_cast<std::uint64_t>(written);
-  }
-  return true;
-}
-
-// A fresh name beside the target: pid plus a process-wide counter keeps
-// concurrent unpacks (threads or processes) apart; O_EXCL does the rest.
-int CreateTemporary(const fs::path& folder, const std::string& stem, fs::path& temp) {
-  static std::atomic<unsigned long> counter{0};
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    temp = folder / (stem + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1)) + ".tmp");
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd >= 0 || errno != EEXIST) return fd;
-  }
-  errno = EEXIST;
-  return -1;
-}
-
-// libarchive converts entry names between UTF-8 and the locale's character
-// set; in the "C" locale every name outside ASCII is refused. Names in our
-// archives are UTF-8, so while an archive is read or written the calling
-// thread (only it: the process locale is not touched) uses a UTF-8 locale.
+// Entry names are UTF-8 whatever the process locale. Writing, the archive's
+// own option says so (names go out as UTF-8 with the zip's UTF-8 flag).
+// Reading has no such option that helps: libarchive converts every name to
+// the calling thread's locale character set, and a name that set cannot hold
+// (any name outside ASCII in the "C" locale, most in a Latin-1 one) is lost.
+// So while an archive is read the calling thread (only it: the process locale
+// is not touched) uses a UTF-8 locale, in which the conversion is a copy.
 class ThreadUtf8Locale {
  public:
   ThreadUtf8Locale() : locale_(::newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr))) {
@@ -90,7 +65,21 @@ struct EntryDeleter {
 
 std::string ArchiveError(archive* a) {
   const char* text = archive_error_string(a);
-  return text != nullptr ? text : "unknown archive error";
+  return text != nullptr ? LibraryText(text) : "unknown archive error";
+}
+
+// Why an archive that libarchive would not open is not one, in the terms of
+// what the file holds: libarchive says "Unrecognized archive format" for a
+// cut-off zip as for any other file, because it looks for the zip's central
+// directory at the end.
+std::string UnopenableArchive(const fs::path& path, std::uint64_t size, archive* a) {
+  if (size == 0) return "the archive is empty";
+  char head[4] = {};
+  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  const bool zipStart = fd.get() >= 0 && ::read(fd.get(), head, sizeof head) == static_cast<ssize_t>(sizeof head) &&
+                        head[0] == 'P' && head[1] == 'K' && (head[2] == 3 || head[2] == 5) && (head[3] == 4 || head[3] == 6);
+  if (zipStart) return "the archive is truncated or damaged: its central directory is missing or unreadable";
+  return "not a zip archive (" + ArchiveError(a) + ")";
 }
 
 // Why a name may not be written, or empty when it may. Zip names use "/",
@@ -143,7 +132,7 @@ class Unpacker {
     if (!reader_) return Fail("out of memory");
     archive_read_support_format_zip_seekable(reader_.get());
     if (archive_read_open_filename(reader_.get(), archivePath_.c_str(), kReadBlock) != ARCHIVE_OK) {
-      return Fail(ArchiveError(reader_.get()));
+      return Fail(UnopenableArchive(archivePath_, total_, reader_.get()));
     }
 
     while (true) {
@@ -172,7 +161,7 @@ class Unpacker {
   }
 
   void Refuse(const std::string& name, const std::string& why) {
-    Log::Warning("Unzip of " + archivePath_.string() + " skipped the entry \"" + name + "\": " + why);
+    Log::Warning("Unzip of " + archivePath_.string() + " skipped the entry " + QuoteInput(name) + ": " + why);
     result_.refused.push_back(name);
   }
 
@@ -245,7 +234,7 @@ class Unpacker {
       } else if (::mkdir(path.c_str(), 0755) == 0) {
         ++made;
       } else if (errno != EEXIST) {
-        error_ = "cannot create the folder " + path.string() + ": " + Reason(errno);
+        error_ = "cannot create the folder " + path.string() + ": " + ErrnoText(errno);
         return Folder::Failed;
       }
       checked_.insert(relative);
@@ -258,28 +247,22 @@ class Unpacker {
     const std::uint64_t declared = sized ? static_cast<std::uint64_t>(std::max<la_int64_t>(0, archive_entry_size(entry))) : 0;
     const std::uint64_t room = options_.maxTotalBytes - std::min(options_.maxTotalBytes, result_.bytes);
     if (sized && declared > room) {
-      error_ = "the entry \"" + name + "\" would pass the limit of " + std::to_string(options_.maxTotalBytes) + " inflated bytes";
+      error_ = "the entry " + QuoteInput(name) + " would pass the limit of " + std::to_string(options_.maxTotalBytes) + " inflated bytes";
       return false;
     }
 
     fs::path folder = root_;
     for (std::size_t i = 0; i + 1 < parts.size(); ++i) folder /= parts[i];
-    const fs::path target = folder / parts.back();
-    fs::path temp;
-    FileDescriptor fd(CreateTemporary(folder, ".unzip-", temp));
-    if (fd.get() < 0) {
-      error_ = "cannot create a temporary file in " + folder.string() + ": " + Reason(errno);
-      return false;
-    }
+    // A failed entry never replaces a good file; unpacked files can be made
+    // again, so they are not synced one by one.
+    AtomicFileWriter file(folder / parts.back(), 0644, AtomicFileWriter::Durability::Unsynced);
     auto fail = [&](std::string why) {
-      if (fd.get() >= 0) fd.Close();
-      ::unlink(temp.c_str());
       error_ = std::move(why);
       return false;
     };
+    if (!file.ok()) return fail(file.error());
 
-    std::uint64_t length = 0;   // the entry's size so far
-    std::uint64_t written = 0;  // where the file's written bytes end
+    std::uint64_t length = 0;  // the entry's size so far
     while (true) {
       const void* block = nullptr;
       std::size_t size = 0;
@@ -288,32 +271,27 @@ class Unpacker {
       if (rc == ARCHIVE_EOF) break;
       // libarchive reports a bad CRC or a size that differs from the header as
       // a warning; for us the entry is damaged all the same.
-      if (rc != ARCHIVE_OK) return fail("the entry \"" + name + "\" is damaged: " + ArchiveError(reader_.get()));
-      if (offset < 0) return fail("the entry \"" + name + "\" is damaged: a negative offset");
+      if (rc != ARCHIVE_OK) return fail("the entry " + QuoteInput(name) + " is damaged: " + ArchiveError(reader_.get()));
+      if (offset < 0) return fail("the entry " + QuoteInput(name) + " is damaged: a negative offset");
       const std::uint64_t end = static_cast<std::uint64_t>(offset) + size;
       if (sized && end > declared) {
-        return fail("the entry \"" + name + "\" inflates past its declared size of " + std::to_string(declared) + " bytes");
+        return fail("the entry " + QuoteInput(name) + " inflates past its declared size of " + std::to_string(declared) + " bytes");
       }
       if (end > room) {
-        return fail("the entry \"" + name + "\" passes the limit of " + std::to_string(options_.maxTotalBytes) + " inflated bytes");
+        return fail("the entry " + QuoteInput(name) + " passes the limit of " + std::to_string(options_.maxTotalBytes) + " inflated bytes");
       }
-      if (size > 0 && !WriteAll(fd.get(), static_cast<const char*>(block), size, static_cast<std::uint64_t>(offset))) {
-        return fail("cannot write " + temp.string() + ": " + Reason(errno));
+      if (size > 0 && !file.WriteAt(std::string_view(static_cast<const char*>(block), size), static_cast<std::uint64_t>(offset))) {
+        return fail(file.error());
       }
       length = std::max(length, end);
-      if (size > 0) written = std::max(written, end);
       Report(name);
     }
     if (sized && length != declared) {
-      return fail("the entry \"" + name + "\" holds " + std::to_string(length) + " bytes, not the " +
+      return fail("the entry " + QuoteInput(name) + " holds " + std::to_string(length) + " bytes, not the " +
                   std::to_string(declared) + " its header declares");
     }
     // An entry that ends in a gap (possible in principle) still gets its full length.
-    if (written < length && ::ftruncate(fd.get(), static_cast<off_t>(length)) != 0) {
-      return fail("cannot write " + temp.string() + ": " + Reason(errno));
-    }
-    if (fd.Close() != 0) return fail("cannot write " + temp.string() + ": " + Reason(errno));
-    if (::rename(temp.c_str(), target.c_str()) != 0) return fail("cannot replace " + target.string() + ": " + Reason(errno));
+    if (!file.Resize(length) || !file.Commit()) return fail(file.error());
     result_.files += 1;
     result_.bytes += length;
     return true;
@@ -367,33 +345,24 @@ class Packer {
 
   ZipResult Write() {
     std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) { return a.name < b.name; });
-    fs::path folder = archivePath_.parent_path();
-    if (folder.empty()) folder = ".";
-    fs::path temp;
-    FileDescriptor fd(CreateTemporary(folder, "." + archivePath_.filename().string() + ".", temp));
-    if (fd.get() < 0) return Fail("cannot create a temporary file in " + folder.string() + ": " + Reason(errno));
-    auto fail = [&](const std::string& why) {
-      if (fd.get() >= 0) fd.Close();
-      ::unlink(temp.c_str());
-      return Fail(why);
-    };
+    // A failed pack leaves any earlier archive as it was.
+    AtomicFileWriter file(archivePath_, 0644);
+    if (!file.ok()) return Fail(file.error());
 
     std::unique_ptr<archive, WriterDeleter> writer(archive_write_new());
-    if (!writer) return fail("out of memory");
+    if (!writer) return Fail("out of memory");
     archive* a = writer.get();
     if (archive_write_set_format_zip(a) != ARCHIVE_OK || archive_write_zip_set_compression_deflate(a) != ARCHIVE_OK ||
-        archive_write_open_fd(a, fd.get()) != ARCHIVE_OK) {
-      return fail(ArchiveError(a));
+        archive_write_set_format_option(a, "zip", "hdrcharset", "UTF-8") != ARCHIVE_OK ||
+        archive_write_open_fd(a, file.fd()) != ARCHIVE_OK) {
+      return Fail(ArchiveError(a));
     }
     std::vector<char> buffer(kCopyBlock);
     for (const Item& item : items_) {
-      if (!WriteItem(a, item, buffer)) return fail(error_);
+      if (!WriteItem(a, item, buffer)) return Fail(error_);
     }
-    if (archive_write_close(a) != ARCHIVE_OK) return fail(ArchiveError(a));
-    if (::fsync(fd.get()) != 0 || fd.Close() != 0) return fail("cannot write " + temp.string() + ": " + Reason(errno));
-    if (::rename(temp.c_str(), archivePath_.c_str()) != 0) {
-      return fail("cannot replace " + archivePath_.string() + ": " + Reason(errno));
-    }
+    if (archive_write_close(a) != ARCHIVE_OK) return Fail(ArchiveError(a));
+    if (!file.Commit()) return Fail(file.error());
     result_.ok = true;
     return std::move(result_);
   }
@@ -447,7 +416,7 @@ class Packer {
       archive_entry_set_perm(entry.get(), 0755);
       if (::stat(item.path.c_str(), &info) == 0) archive_entry_set_mtime(entry.get(), info.st_mtime, 0);
       if (archive_write_header(a, entry.get()) != ARCHIVE_OK) {
-        error_ = "cannot add \"" + name + "\": " + ArchiveError(a);
+        error_ = "cannot add " + QuoteInput(name) + ": " + ArchiveError(a);
         return false;
       }
       result_.folders += 1;
@@ -456,7 +425,7 @@ class Packer {
     FileDescriptor in(::open(item.path.c_str(), O_RDONLY | O_CLOEXEC));
     struct stat info {};
     if (in.get() < 0 || ::fstat(in.get(), &info) != 0) {
-      error_ = "cannot read " + item.path.string() + ": " + Reason(errno);
+      error_ = "cannot read " + item.path.string() + ": " + ErrnoText(errno);
       return false;
     }
     archive_entry_set_pathname_utf8(entry.get(), item.name.c_str());
@@ -465,7 +434,7 @@ class Packer {
     archive_entry_set_size(entry.get(), info.st_size);
     archive_entry_set_mtime(entry.get(), info.st_mtime, 0);
     if (archive_write_header(a, entry.get()) != ARCHIVE_OK) {
-      error_ = "cannot add \"" + item.name + "\": " + ArchiveError(a);
+      error_ = "cannot add " + QuoteInput(item.name) + ": " + ArchiveError(a);
       return false;
     }
     std::uint64_t copied = 0;
@@ -473,12 +442,12 @@ class Packer {
       const ssize_t got = ::read(in.get(), buffer.data(), buffer.size());
       if (got < 0 && errno == EINTR) continue;
       if (got < 0) {
-        error_ = "cannot read " + item.path.string() + ": " + Reason(errno);
+        error_ = "cannot read " + item.path.string() + ": " + ErrnoText(errno);
         return false;
       }
       if (got == 0) break;
       if (archive_write_data(a, buffer.data(), static_cast<std::size_t>(got)) != got) {
-        error_ = "cannot add \"" + item.name + "\": " + ArchiveError(a);
+        error_ = "cannot add " + QuoteInput(item.name) + ": " + ArchiveError(a);
         return false;
       }
       copied += static_cast<std::uint64_t>(got);
@@ -511,7 +480,6 @@ ZipResult Zip::Unpack(const fs::path& archive, const fs::path& folder, const Unz
 }
 
 ZipResult Zip::Pack(const fs::path& archive, const fs::path& folder) {
-  ThreadUtf8Locale utf8;
   Packer packer(archive, folder);
   std::error_code ec;
   if (!fs::is_directory(folder, ec)) return packer.Fail("cannot pack " + folder.string() + ": it is not a folder");
@@ -520,11 +488,10 @@ ZipResult Zip::Pack(const fs::path& archive, const fs::path& folder) {
 }
 
 ZipResult Zip::Pack(const fs::path& archive, const fs::path& folder, const std::vector<fs::path>& paths) {
-  ThreadUtf8Locale utf8;
   Packer packer(archive, folder);
   for (const fs::path& path : paths) {
     const std::string name = path.generic_string();
-    if (path.empty() || !UnsafeName(name).empty()) return packer.Fail("cannot pack \"" + name + "\": it is not a path inside the folder");
+    if (path.empty() || !UnsafeName(name).empty()) return packer.Fail("cannot pack " + QuoteInput(name) + ": it is not a path inside the folder");
     fs::path relative = path.lexically_normal();
     if (!relative.has_filename()) relative = relative.parent_path();  // "a/" is the folder "a"
     if (relative == ".") relative.clear();                            // the whole folder

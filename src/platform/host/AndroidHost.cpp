@@ -1,29 +1,28 @@
 #include "platform/host/AndroidHost.h"
 
+#include <memory>
 #include <utility>
 
 #include "platform/host/HostMessages.h"
 #include "platform/host/LinuxAndroidHost.h"
+#include "platform/runtime/ServiceSlot.h"
 #include "platform/runtime/Value.h"
 #include "platform/runtime/ValueJson.h"
 
 namespace platform {
 namespace {
 
-std::shared_ptr<AndroidHost>& Installed() {
-  static std::shared_ptr<AndroidHost> host;
-  return host;
+ServiceSlot<AndroidHost>& Installed() {
+  static ServiceSlot<AndroidHost> slot(
+      [] { return std::shared_ptr<AndroidHost>(std::make_shared<LinuxAndroidHost>()); });
+  return slot;
 }
 
 }  // namespace
 
-AndroidHost& AndroidHost::Current() {
-  auto& host = Installed();
-  if (!host) host = std::make_shared<LinuxAndroidHost>();
-  return *host;
-}
+AndroidHost& AndroidHost::Current() { return Installed().Get(); }
 
-void AndroidHost::SetCurrent(std::shared_ptr<AndroidHost> host) { Installed() = std::move(host); }
+void AndroidHost::SetCurrent(std::shared_ptr<AndroidHost> host) { Installed().Set(std::move(host)); }
 
 void AndroidHost::SendReply(int callId, std::string_view data) {
   ValueDict reply;

@@ -26,6 +26,10 @@ class AndroidHost {
 
   // The activity's bridge method: a numbered command, its call id and data text.
   virtual void CallActivity(int command, int callId, const std::string& data) = 0;
+  // Another method of the activity, taking texts and answering nothing
+  // ("startFeedbackWebView" with a page address opens it in a native web view).
+  // A host without such methods drops the call.
+  virtual void CallActivityMethod(std::string_view /*method*/, std::span<const std::string> /*args*/) {}
 
   // A static method of a Java helper class taking and returning texts; nothing
   // when the class or the method is not there.

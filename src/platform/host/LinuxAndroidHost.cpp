@@ -28,6 +28,10 @@ void LinuxAndroidHost::CallActivity(int command, int callId, const std::string& 
              ") has no handler on this machine");
 }
 
+void LinuxAndroidHost::CallActivityMethod(std::string_view method, std::span<const std::string> /*args*/) {
+  Log::Debug("LinuxAndroidHost: the activity method " + std::string(method) + " has no handler on this machine");
+}
+
 std::optional<std::string> LinuxAndroidHost::CallHelperStatic(std::string_view className, std::string_view method,
                                                               std::span<const std::string> args) {
   if (className != kHelperClass || !args.empty()) return std::nullopt;

@@ -16,7 +16,8 @@ namespace platform {
 // from the firmware's product name. Of the activity's commands only the
 // storage-permission request (201) is answered ("granted": the data folder is
 // the user's own); every other command is dropped, as a phone without the
-// feature would. Nothing a command carries is logged.
+// feature would; so is every other activity method (there is no native web
+// view here). Nothing a command carries is logged.
 class LinuxAndroidHost final : public AndroidHost {
  public:
   static constexpr int kStoragePermissionCommand = 201;
@@ -26,6 +27,7 @@ class LinuxAndroidHost final : public AndroidHost {
   LinuxAndroidHost(PackageInfo package, const std::filesystem::path& productNameFile);
 
   void CallActivity(int command, int callId, const std::string& data) override;
+  void CallActivityMethod(std::string_view method, std::span<const std::string> args) override;
   std::optional<std::string> CallHelperStatic(std::string_view className, std::string_view method,
                                               std::span<const std::string> args) override;
   std::string DeviceModel() override { return deviceModel_; }

@@ -1,24 +1,24 @@
 #include "platform/host/PushService.h"
 
+#include <memory>
 #include <utility>
+
+#include "platform/runtime/ServiceSlot.h"
 
 namespace platform {
 namespace {
 
-std::shared_ptr<PushService>& Installed() {
-  static std::shared_ptr<PushService> service;
-  return service;
+ServiceSlot<PushService>& Installed() {
+  static ServiceSlot<PushService> slot(
+      [] { return std::shared_ptr<PushService>(std::make_shared<DesktopPushService>()); });
+  return slot;
 }
 
 }  // namespace
 
-PushService& PushService::Current() {
-  auto& service = Installed();
-  if (!service) service = std::make_shared<DesktopPushService>();
-  return *service;
-}
+PushService& PushService::Current() { return Installed().Get(); }
 
-void PushService::SetCurrent(std::shared_ptr<PushService> service) { Installed() = std::move(service); }
+void PushService::SetCurrent(std::shared_ptr<PushService> service) { Installed().Set(std::move(service)); }
 
 void DesktopPushService::SetAlias(int sequence, const std::string& alias) {
   aliasSequence_ = sequence;

@@ -17,6 +17,10 @@ void ScriptedAndroidHost::CallActivity(int command, int callId, const std::strin
   SendReply(callId, reply);
 }
 
+void ScriptedAndroidHost::CallActivityMethod(std::string_view method, std::span<const std::string> args) {
+  methodCalls_.push_back(MethodCall{std::string(method), std::vector<std::string>(args.begin(), args.end())});
+}
+
 std::optional<std::string> ScriptedAndroidHost::CallHelperStatic(std::string_view className, std::string_view method,
                                                                  std::span<const std::string> args) {
   helperCalls_.push_back(

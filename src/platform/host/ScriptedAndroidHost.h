@@ -27,6 +27,11 @@ class ScriptedAndroidHost final : public AndroidHost {
     std::string data;
     friend bool operator==(const ActivityCall&, const ActivityCall&) = default;
   };
+  struct MethodCall {
+    std::string method;
+    std::vector<std::string> args;
+    friend bool operator==(const MethodCall&, const MethodCall&) = default;
+  };
   struct HelperCall {
     std::string className;
     std::string method;
@@ -40,11 +45,13 @@ class ScriptedAndroidHost final : public AndroidHost {
   void SetDeviceModel(std::string model) { deviceModel_ = std::move(model); }
 
   void CallActivity(int command, int callId, const std::string& data) override;
+  void CallActivityMethod(std::string_view method, std::span<const std::string> args) override;
   std::optional<std::string> CallHelperStatic(std::string_view className, std::string_view method,
                                               std::span<const std::string> args) override;
   std::string DeviceModel() override { return deviceModel_; }
 
   const std::vector<ActivityCall>& activityCalls() const { return activityCalls_; }
+  const std::vector<MethodCall>& methodCalls() const { return methodCalls_; }
   const std::vector<HelperCall>& helperCalls() const { return helperCalls_; }
   // Replies still waiting for a call of `command`.
   std::size_t PendingReplies(int command) const;
@@ -53,6 +60,7 @@ class ScriptedAndroidHost final : public AndroidHost {
   std::map<int, std::deque<std::string>> replies_;
   std::map<std::pair<std::string, std::string>, std::optional<std::string>, std::less<>> helpers_;
   std::vector<ActivityCall> activityCalls_;
+  std::vector<MethodCall> methodCalls_;
   std::vector<HelperCall> helperCalls_;
   std::string deviceModel_;
 };

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
 #include <type_traits>
 #include <utility>
 
@@ -34,6 +35,16 @@ class DelegateCallable final : public Callable {
   std::string_view ClassName() const override { return "platform.Delegate"; }
   Value Invoke(std::span<const Value> args) override {
     if (args.size() != sizeof...(A)) throw ScriptError("wrong number of arguments");
+    // The binding's rule for every argument (nil for a text is refused, not emptied).
+    static const ParamSpec specs[] = {ValueConvert<Bare<A>>::Spec()..., ParamSpec{}};
+    for (std::size_t i = 0; i < sizeof...(A); ++i) {
+      const ArgShape shape = ShapeOf(args[i]);
+      if (MatchScore(specs[i], shape) < 0) {
+        throw ScriptError("bad argument #" + std::to_string(i + 1) + " to the host function (" +
+                          std::string(ParamKindName(specs[i].kind)) + " expected, got " +
+                          std::string(ArgKindName(shape.kind)) + ")");
+      }
+    }
     return Call(args, std::index_sequence_for<A...>{});
   }
   const Delegate<R(A...)>& target() const { return target_; }

@@ -70,7 +70,8 @@ class LuaState {
   // way and fails (false) when a part of the path is not a table.
   Value GetGlobal(std::string_view path);
   bool SetGlobal(std::string_view path, const Value& value);
-  // A host function as a global: its arguments arrive as Values (tables copied).
+  // A host function as a global: its arguments arrive as Values (tables held
+  // by reference, as LuaTable; HostForm gives their copy).
   bool SetFunction(std::string_view path, HostFunction function);
 
   // Adds a searcher to the chain of script loaders. Host searchers are asked

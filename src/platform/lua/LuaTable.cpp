@@ -121,13 +121,18 @@ LuaResult LuaTable::CallField(std::string_view name, std::span<const Value> args
   }
 }
 
-Value LuaTable::ToValue() const {
-  if (core_->Refusal()) return {};
+Value LuaTable::Copy() const {
+  if (const char* refusal = core_->Refusal()) throw ScriptError(std::string("cannot copy the script table: ") + refusal);
   lua_State* L = core_->main();
   LuaStackRestore restore(L);
+  if (!lua_checkstack(L, 1)) throw ScriptError("Lua stack overflow");
+  lua_rawgeti(L, LUA_REGISTRYINDEX, ref_);
+  return LuaToValue(L, -1, LuaTables::Copy);
+}
+
+Value LuaTable::ToValue() const {
   try {
-    lua_rawgeti(L, LUA_REGISTRYINDEX, ref_);
-    return LuaToValue(L, -1, LuaTables::Copy);
+    return Copy();
   } catch (const std::exception& e) {
     Log::Error(std::string("Lua: ") + e.what());
     return {};

@@ -6,6 +6,7 @@
 
 #include "platform/lua/LuaResult.h"
 #include "platform/runtime/ClassRegistry.h"
+#include "platform/runtime/HeldTable.h"
 #include "platform/runtime/Value.h"
 
 struct lua_State;
@@ -14,11 +15,13 @@ namespace platform {
 
 class LuaCore;
 
-// A script table the host holds by reference (a behaviour's table, what a
-// chunk returned). A host parameter of type std::shared_ptr<LuaTable> takes
-// the script's table itself instead of a copy. Main thread only; once its
-// state has closed the handle is dead (IsAlive false) and reads as none.
-class LuaTable final : public HostObject {
+// A script table the host holds by reference: a behaviour's table, what a
+// chunk returned, and every table that reaches an untyped host value (the
+// bus, delegates, platform::Value parameters, records), so the next script
+// to get it gets the same table. A host parameter of type
+// std::shared_ptr<LuaTable> takes it too. Main thread only; once its state
+// has closed the handle is dead (IsAlive false) and reads as none.
+class LuaTable final : public HeldTable {
  public:
   static constexpr std::string_view kClassName = "platform.LuaTable";
   static constexpr ParamKind kParamKind = ParamKind::ScriptTable;
@@ -43,7 +46,10 @@ class LuaTable final : public HostObject {
   LuaResult Call(std::string_view name, std::span<const Value> args = {}) const;
   LuaResult CallMethod(std::string_view name, std::span<const Value> args = {}) const;
 
-  // A copy as a list or dictionary; none (and a logged error) when it cannot cross.
+  // A copy as a list or dictionary (see LuaValue.h); throws ScriptError
+  // when it cannot cross, or off the main thread or once the state has closed.
+  Value Copy() const override;
+  // The same, none (and a logged error) when it cannot cross.
   Value ToValue() const;
   // Both handles hold the same table.
   bool Same(const LuaTable& other) const;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <new>
 #include <string>
+#include <string_view>
 
 #include "platform/lua/LuaClassBinding.h"
 #include "platform/lua/LuaCore.h"
@@ -19,6 +20,18 @@ namespace {
 constexpr int kMaxDepth = 64;
 
 [[noreturn]] void TooDeep() { throw ScriptError("a value nested deeper than 64 levels (does it hold itself?)"); }
+
+// What one copy of a script table into host values may still visit.
+struct Budget {
+  std::size_t left = kLuaMaxCopiedElements;
+  void Charge() {
+    if (left == 0) {
+      throw ScriptError("a table too large to cross to the host (more than " +
+                        std::to_string(kLuaMaxCopiedElements) + " elements)");
+    }
+    --left;
+  }
+};
 
 void Room(lua_State* L, int slots) {
   if (!lua_checkstack(L, slots)) throw ScriptError("Lua stack overflow");
@@ -75,7 +88,12 @@ void PushDict(lua_State* L, const ValueDict& dict, int depth) {
   Room(L, 4);
   lua_createtable(L, 0, static_cast<int>(dict.Size()));
   for (const auto& [key, item] : dict) {
-    lua_pushlstring(L, key.data(), key.size());
+    switch (key.kind()) {
+      case DictKey::Kind::Integer: lua_pushinteger(L, key.integer()); break;
+      case DictKey::Kind::Number: lua_pushnumber(L, key.number()); break;
+      case DictKey::Kind::Flag: lua_pushboolean(L, key.flag()); break;
+      case DictKey::Kind::Text: lua_pushlstring(L, key.text().data(), key.text().size()); break;
+    }
     Push(L, item, depth + 1);
     lua_rawset(L, -3);
   }
@@ -146,35 +164,50 @@ inline void Push(lua_State* L, const Value& value, int depth) {
 
 // ---- Lua -> host ----
 
-Value ToValue(lua_State* L, int index, LuaTables tables, int depth);
+Value ToValue(lua_State* L, int index, LuaTables tables, int depth, Budget* budget);
 
-std::string KeyText(lua_State* L, int index) {
+DictKey KeyAt(lua_State* L, int index) {
   switch (lua_type(L, index)) {
-    case LUA_TSTRING: return StringAt(L, index).AsText();
-    case LUA_TNUMBER: {
-      if (lua_isinteger(L, index)) return std::to_string(lua_tointeger(L, index));
-      // lua_tolstring would turn the key itself into a string and break lua_next.
-      lua_pushvalue(L, index);
-      std::string text = StringAt(L, -1).AsText();
-      lua_pop(L, 1);
-      return text;
+    case LUA_TSTRING: {
+      std::size_t length = 0;
+      const char* text = lua_tolstring(L, index, &length);
+      return DictKey(std::string_view(text, length));
     }
-    case LUA_TBOOLEAN: return lua_toboolean(L, index) ? "true" : "false";
+    case LUA_TNUMBER:
+      // Lua keeps a whole float key as the integer, so a float key is never whole.
+      if (lua_isinteger(L, index)) return DictKey::Integer(lua_tointeger(L, index));
+      return DictKey::Number(lua_tonumber(L, index));
+    case LUA_TBOOLEAN: return DictKey::Flag(lua_toboolean(L, index) != 0);
     default:
       throw ScriptError(std::string("a table key of type ") + lua_typename(L, lua_type(L, index)) +
                         " cannot cross to the host");
   }
 }
 
-Value TableToValue(lua_State* L, int index, int depth) {
+// A copy of the table: a list when its keys are exactly 1..n, else a
+// dictionary whose keys keep their kinds (so a sparse array keeps its holes).
+Value TableToValue(lua_State* L, int index, int depth, Budget& budget) {
   if (depth > kMaxDepth) TooDeep();
   Room(L, 4);
   index = lua_absindex(L, index);
   const lua_Unsigned length = lua_rawlen(L, index);
+  if (length == 0) {
+    // t[1] is nil: a dictionary unless the table is empty, read in one pass.
+    ValueDict dict;
+    lua_pushnil(L);
+    while (lua_next(L, index) != 0) {
+      budget.Charge();
+      DictKey key = KeyAt(L, -2);
+      dict.Set(std::move(key), ToValue(L, -1, LuaTables::Copy, depth + 1, &budget));
+      lua_pop(L, 1);
+    }
+    return dict.Empty() ? Value(ValueList{}) : Value(std::move(dict));
+  }
   std::size_t count = 0;
   bool sequence = true;
   lua_pushnil(L);
   while (lua_next(L, index) != 0) {
+    budget.Charge();
     ++count;
     if (sequence) {
       const lua_Integer key = lua_isinteger(L, -2) ? lua_tointeger(L, -2) : 0;
@@ -187,49 +220,88 @@ Value TableToValue(lua_State* L, int index, int depth) {
     list.reserve(count);
     for (lua_Unsigned i = 1; i <= length; ++i) {
       lua_rawgeti(L, index, static_cast<lua_Integer>(i));
-      list.push_back(ToValue(L, -1, LuaTables::Copy, depth + 1));
+      list.push_back(ToValue(L, -1, LuaTables::Copy, depth + 1, &budget));
       lua_pop(L, 1);
     }
     return Value(std::move(list));
   }
   ValueDict dict;
+  dict.Reserve(count);
   lua_pushnil(L);
   while (lua_next(L, index) != 0) {
-    std::string key = KeyText(L, -2);
-    dict.Set(key, ToValue(L, -1, LuaTables::Copy, depth + 1));
+    DictKey key = KeyAt(L, -2);
+    dict.Set(std::move(key), ToValue(L, -1, LuaTables::Copy, depth + 1, &budget));
     lua_pop(L, 1);
   }
   return Value(std::move(dict));
 }
 
-Value OtherToValue(lua_State* L, int index, int type, LuaTables tables, int depth) {
+[[noreturn]] void CannotCross(lua_State* L, int type) {
+  throw ScriptError(std::string("a value of type ") + lua_typename(L, type) + " cannot cross to the host");
+}
+
+Value OtherToValue(lua_State* L, int index, int type, LuaTables tables, int depth, Budget* budget) {
   switch (type) {
     case LUA_TBOOLEAN: return Value(lua_toboolean(L, index) != 0);
     case LUA_TNUMBER:
       if (lua_isinteger(L, index)) return Value(static_cast<long long>(lua_tointeger(L, index)));
       return Value(static_cast<double>(lua_tonumber(L, index)));
     case LUA_TSTRING: return StringAt(L, index);
-    case LUA_TTABLE:
+    case LUA_TTABLE: {
       if (tables == LuaTables::Reference) return Value(LuaTable::FromStack(L, index));
-      return TableToValue(L, index, depth);
+      if (budget) return TableToValue(L, index, depth, *budget);
+      Budget fresh;
+      return TableToValue(L, index, depth, fresh);
+    }
     case LUA_TFUNCTION: return Value(std::shared_ptr<Callable>(LuaFunction::FromStack(L, index)));
     case LUA_TUSERDATA: {
       LuaBox* box = LuaToBox(L, index);
-      if (!box) return {};
+      if (!box) {
+        if (budget) CannotCross(L, type);  // inside a copied table: a foreign userdata has no host form
+        return {};
+      }
       if (box->magic == LuaBox::kCallable) return Value(std::static_pointer_cast<Callable>(box->object));
       return box->object->IsAlive() ? Value(box->object) : Value();
     }
-    default: return {};
+    case LUA_TNIL:
+    case LUA_TNONE: return {};
+    default:
+      if (budget) CannotCross(L, type);
+      return {};
   }
 }
 
-inline Value ToValue(lua_State* L, int index, LuaTables tables, int depth) {
+inline Value ToValue(lua_State* L, int index, LuaTables tables, int depth, Budget* budget) {
   const int type = lua_type(L, index);
   if (type == LUA_TNUMBER) {
     if (lua_isinteger(L, index)) return Value(static_cast<long long>(lua_tointeger(L, index)));
     return Value(static_cast<double>(lua_tonumber(L, index)));
   }
-  return OtherToValue(L, index, type, tables, depth);
+  return OtherToValue(L, index, type, tables, depth, budget);
+}
+
+// Lua's own form of an argument error ("bad argument #2 to 'Name' (...)"),
+// counting as the script wrote the call (obj:Name(x) makes x #1).
+[[noreturn]] void BadArgument(lua_State* L, int index, const std::string& why) {
+  std::string text = "bad argument #";
+  lua_Debug ar;
+  const char* name = nullptr;
+  if (lua_getstack(L, 0, &ar) && lua_getinfo(L, "n", &ar)) {
+    if (ar.namewhat && std::string_view(ar.namewhat) == "method" && index > 1) --index;
+    name = ar.name;
+  }
+  text += std::to_string(index);
+  if (name) text += std::string(" to '") + name + "'";
+  throw ScriptError(text + " (" + why + ")");
+}
+
+// The argument at index copied for a list or dictionary parameter.
+Value CopiedArgument(lua_State* L, int index) {
+  try {
+    return LuaToValue(L, index, LuaTables::Copy);
+  } catch (const ScriptError& e) {
+    BadArgument(L, index, e.what());
+  }
 }
 
 }  // namespace
@@ -250,7 +322,7 @@ int LuaBoxGc(lua_State* L) {
 
 void LuaPushOther(lua_State* L, const Value& value) { PushOther(L, value, 0); }
 
-Value LuaToValue(lua_State* L, int index, LuaTables tables) { return ToValue(L, index, tables, 0); }
+Value LuaToValue(lua_State* L, int index, LuaTables tables) { return ToValue(L, index, tables, 0, nullptr); }
 
 std::shared_ptr<HostObject> LuaToObject(lua_State* L, int index) {
   LuaBox* box = LuaToBox(L, index);
@@ -282,6 +354,7 @@ ArgShape LuaArgShape(lua_State* L, int index) {
 
 Value LuaToArgument(lua_State* L, int index, const ParamSpec& param) {
   const int type = lua_type(L, index);
+  if (param.nullable && type <= LUA_TNIL) return {};
   switch (param.kind) {
     case ParamKind::Bool: return Value(lua_toboolean(L, index) != 0);
     case ParamKind::Integer:
@@ -289,12 +362,9 @@ Value LuaToArgument(lua_State* L, int index, const ParamSpec& param) {
       return Value(static_cast<long long>(lua_tonumber(L, index)));
     case ParamKind::Number: return Value(static_cast<double>(lua_tonumber(L, index)));
     case ParamKind::Text:
-      if (type == LUA_TNUMBER) {
-        lua_pushvalue(L, index);
-        Value text = StringAt(L, -1);
-        lua_pop(L, 1);
-        return text;
-      }
+      // A number given for a text takes the host's one rule of number texts
+      // (2.0 is "2", 1e15 "1E+15"), not Lua's own.
+      if (type == LUA_TNUMBER) return CoerceArgument(param, ToValue(L, index, LuaTables::Reference, 0, nullptr));
       return type == LUA_TSTRING ? StringAt(L, index) : Value();
     case ParamKind::Bytes: {
       if (type != LUA_TSTRING) return {};
@@ -306,11 +376,13 @@ Value LuaToArgument(lua_State* L, int index, const ParamSpec& param) {
       if (type == LUA_TTABLE) return Value(LuaTable::FromStack(L, index));
       return LuaToValue(L, index);
     case ParamKind::List: {
-      Value value = LuaToValue(L, index);
-      if (value.IsDict() && !value.AsDict()->Empty()) throw ScriptError("a list is expected, got a table with other keys");
+      Value value = CopiedArgument(L, index);
+      if (value.IsDict() && !value.AsDict()->Empty()) {
+        BadArgument(L, index, "a list is expected, got a table with other keys than 1..n");
+      }
       return value.IsDict() ? Value(ValueList{}) : value;
     }
-    case ParamKind::Dict: return CoerceArgument(param, LuaToValue(L, index));
+    case ParamKind::Dict: return CoerceArgument(param, CopiedArgument(L, index));
     default: return LuaToValue(L, index);
   }
 }

@@ -5,12 +5,13 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <stdexcept>
 #include <system_error>
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/ErrorText.h"
+#include "platform/storage/AtomicFile.h"
 
 namespace platform {
 namespace {
@@ -27,14 +28,35 @@ void GlobalInit() {
   (void)done;
 }
 
-std::string Reason(int code) { return std::generic_category().message(code); }
+// RFC 9110: a field name is a token; a field value holds no control
+// character but the tab (so no line break can start another header).
+bool IsTokenChar(unsigned char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+         std::string_view("!#$%&'*+-.^_`|~").find(static_cast<char>(c)) != std::string_view::npos;
+}
 
-bool HasLineBreak(std::string_view text) { return text.find_first_of("\r\n") != std::string_view::npos; }
+bool IsToken(std::string_view text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return IsTokenChar(static_cast<unsigned char>(c)); });
+}
+
+bool IsFieldValue(std::string_view text) {
+  return std::none_of(text.begin(), text.end(), [](char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return (u < 0x20 && u != '\t') || u == 0x7F;
+  });
+}
+
+// The whole-transfer stall limit in whole seconds, as libcurl takes it.
+long StallSeconds(std::chrono::milliseconds stall) {
+  if (stall.count() <= 0) return 0;
+  return std::max<long>(1, static_cast<long>((stall.count() + 999) / 1000));
+}
 
 // Options every request shares: the schemes, certificate checks, redirects,
 // time-outs and no signals (libcurl would otherwise use SIGALRM for DNS time-outs).
 void SetCommonOptions(CURL* easy, const std::string& url, std::chrono::milliseconds timeout,
-                      std::chrono::milliseconds connectTimeout, int maxRedirects, char* errorText) {
+                      std::chrono::milliseconds connectTimeout, std::chrono::milliseconds stallTimeout,
+                      int maxRedirects, char* errorText) {
   curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
   curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
@@ -46,6 +68,13 @@ void SetCommonOptions(CURL* easy, const std::string& url, std::chrono::milliseco
   curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(std::max<long long>(0, timeout.count())));
   const auto connect = connectTimeout.count() > 0 ? connectTimeout : timeout;
   if (connect.count() > 0) curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(connect.count()));
+  // A transfer that moves less than a byte a second for the stall time (a
+  // server that went silent mid-reply, or never answers a post) ends as
+  // timed out, even when the request as a whole has no time limit.
+  if (const long stall = StallSeconds(stallTimeout); stall > 0) {
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, stall);
+  }
   curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, kBufferBytes);
   curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorText);
   errorText[0] = '\0';
@@ -70,7 +99,7 @@ void DescribeEnd(CURL* easy, int code, const char* errorText, const std::string&
     if (status < 200 || status >= 300) result.error = "the server answered with status " + std::to_string(status);
     return;
   }
-  std::string detail = errorText != nullptr && errorText[0] != '\0' ? errorText : curl_easy_strerror(curlCode);
+  std::string detail = LibraryText(errorText != nullptr && errorText[0] != '\0' ? errorText : curl_easy_strerror(curlCode));
   if (curlCode == CURLE_OPERATION_TIMEDOUT) {
     curl_off_t connected = 0;
     curl_easy_getinfo(easy, CURLINFO_CONNECT_TIME_T, &connected);
@@ -113,10 +142,17 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
 WebResult FetchFile(const std::string& url) {
   std::string rest = url.substr(7);
   if (StartsWithNoCase(rest, "localhost/")) rest = rest.substr(9);
-  if (rest.empty() || rest.front() != '/') return Failure(0, WebState::Error, "cannot read " + url + ": not a local file address");
+  if (rest.empty() || rest.front() != '/') {
+    return Failure(0, WebState::Error, "cannot read " + QuoteInput(url) + ": not a local file address");
+  }
   const std::string path = PercentDecode(rest);
+  // The system would read the name only up to a NUL ("%00"), so a name
+  // that looks like "x%00.png" would open "x".
+  if (path.find('\0') != std::string::npos) {
+    return Failure(0, WebState::Error, "cannot read " + QuoteInput(url) + ": the path holds a NUL character");
+  }
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return Failure(0, WebState::Error, "cannot read " + path + ": " + Reason(errno));
+  if (fd < 0) return Failure(0, WebState::Error, "cannot read " + QuoteInput(path) + ": " + ErrnoText(errno));
   WebResult result;
   char buffer[64 * 1024];
   while (true) {
@@ -125,7 +161,7 @@ WebResult FetchFile(const std::string& url) {
     if (got < 0 || result.body.size() + static_cast<std::size_t>(got) > kFetchMaxBytes) {
       const int code = got < 0 ? errno : EFBIG;
       ::close(fd);
-      return Failure(0, WebState::Error, "cannot read " + path + ": " + Reason(code));
+      return Failure(0, WebState::Error, "cannot read " + QuoteInput(path) + ": " + ErrnoText(code));
     }
     if (got == 0) break;
     result.body.append(buffer, static_cast<std::size_t>(got));
@@ -175,8 +211,7 @@ struct WebClient::Transfer {
   CURL* easy = nullptr;
   curl_slist* headers = nullptr;
   char errorText[CURL_ERROR_SIZE] = {};
-  int fd = -1;          // a download's temporary file
-  fs::path temp;
+  std::unique_ptr<AtomicFileWriter> file;  // a download's file, until it is complete
   std::string body;     // the reply, or an error reply's body
   std::string pending;  // fragments not yet handed over
   std::string writeError;
@@ -186,8 +221,7 @@ struct WebClient::Transfer {
   int code = 0;
 
   ~Transfer() {
-    if (fd >= 0) ::close(fd);
-    if (!temp.empty()) ::unlink(temp.c_str());
+    file.reset();  // removes an incomplete download's temporary
     if (easy != nullptr) curl_easy_cleanup(easy);
     curl_slist_free_all(headers);
   }
@@ -198,15 +232,10 @@ struct WebClient::Transfer {
     long status = 0;
     curl_easy_getinfo(self.easy, CURLINFO_RESPONSE_CODE, &status);
     const bool success = status >= 200 && status < 300;
-    if (success && self.fd >= 0) {
-      for (size_t written = 0; written < bytes;) {
-        const ssize_t n = ::write(self.fd, data + written, bytes - written);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-          self.writeError = "cannot write " + self.temp.string() + ": " + Reason(errno);
-          return CURL_WRITEFUNC_ERROR;
-        }
-        written += static_cast<size_t>(n);
+    if (success && self.file) {
+      if (!self.file->Write(std::string_view(data, bytes))) {
+        self.writeError = self.file->error();
+        return CURL_WRITEFUNC_ERROR;
       }
       return bytes;
     }
@@ -262,16 +291,16 @@ std::string WebClient::CheckUrl(const std::string& url) {
   std::string why;
   const CURLUcode rc = curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0);
   if (rc != CURLUE_OK) {
-    why = "malformed address \"" + url + "\": " + curl_url_strerror(rc);
+    why = "malformed address " + QuoteInput(url) + ": " + LibraryText(curl_url_strerror(rc));
   } else {
     char* scheme = nullptr;
     char* host = nullptr;
     curl_url_get(parsed, CURLUPART_SCHEME, &scheme, 0);
     const std::string schemeText = scheme != nullptr ? scheme : "";
     if (schemeText != "http" && schemeText != "https") {
-      why = "unsupported scheme \"" + schemeText + "\" in \"" + url + "\" (only http and https)";
+      why = "unsupported scheme " + QuoteInput(schemeText) + " in " + QuoteInput(url) + " (only http and https)";
     } else if (curl_url_get(parsed, CURLUPART_HOST, &host, 0) != CURLUE_OK || host == nullptr || host[0] == '\0') {
-      why = "no host in \"" + url + "\"";
+      why = "no host in " + QuoteInput(url);
     }
     curl_free(scheme);
     curl_free(host);
@@ -288,11 +317,19 @@ void WebClient::Queue(int id, WebResult result, std::function<void(const WebResu
 int WebClient::Start(WebRequest request) {
   const int id = nextId_++;
   std::string why = CheckUrl(request.url);
-  if (why.empty() && request.method != "GET" && request.method != "POST") why = "unsupported method \"" + request.method + "\"";
-  if (why.empty() && (HasLineBreak(request.contentType) || HasLineBreak(request.range))) why = "a header value holds a line break";
+  if (why.empty() && request.method != "GET" && request.method != "POST") {
+    why = "unsupported method " + QuoteInput(request.method);
+  }
+  if (why.empty() && (!IsFieldValue(request.contentType) || !IsFieldValue(request.range))) {
+    why = "a header value holds a control character";
+  }
+  // Checked before anything is sent: libcurl writes names as given.
   for (const auto& [name, value] : request.headers) {
-    if (why.empty() && (name.empty() || HasLineBreak(name) || HasLineBreak(value) || name.find(':') != std::string::npos)) {
-      why = "the header \"" + name + "\" is malformed";
+    if (!why.empty()) break;
+    if (!IsToken(name)) {
+      why = "the header name " + QuoteInput(name) + " is not a token";
+    } else if (!IsFieldValue(value)) {
+      why = "the value of the header " + QuoteInput(name) + " holds a control character";
     }
   }
   if (!why.empty()) {
@@ -312,23 +349,13 @@ int WebClient::Start(WebRequest request) {
   if (t.easy == nullptr) return fail("cannot make a libcurl handle");
 
   if (!t.request.downloadTo.empty()) {
-    static std::atomic<unsigned long> counter{0};
-    const fs::path& target = t.request.downloadTo;
-    for (int attempt = 0; attempt < 100 && t.fd < 0; ++attempt) {
-      t.temp = target;
-      t.temp += ".part-" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1));
-      t.fd = ::open(t.temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-      if (t.fd < 0 && errno != EEXIST) break;
-    }
-    if (t.fd < 0) {
-      const int code = errno;
-      t.temp.clear();
-      return fail("cannot create a temporary file beside " + target.string() + ": " + Reason(code));
-    }
+    t.file = std::make_unique<AtomicFileWriter>(t.request.downloadTo, 0644);
+    if (!t.file->ok()) return fail(t.file->error());
   }
 
   CURL* easy = t.easy;
-  SetCommonOptions(easy, t.request.url, t.request.timeout, t.request.connectTimeout, t.request.maxRedirects, t.errorText);
+  SetCommonOptions(easy, t.request.url, t.request.timeout, t.request.connectTimeout, t.request.stallTimeout,
+                   t.request.maxRedirects, t.errorText);
   curl_easy_setopt(easy, CURLOPT_PRIVATE, &t);
   curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::OnWrite);
   curl_easy_setopt(easy, CURLOPT_WRITEDATA, &t);
@@ -380,23 +407,12 @@ void WebClient::Finish(Transfer& t, int code) {
   result.id = t.id;
   DescribeEnd(t.easy, code, t.errorText, t.writeError, result);
   result.body = std::move(t.body);
-  if (t.fd >= 0) {
-    const int fd = std::exchange(t.fd, -1);
-    if (result.succeeded()) {
-      // Synced before the rename, so the name never points at a file whose
-      // bytes are still only in memory.
-      if (::fsync(fd) != 0 || ::close(fd) != 0) {
-        result.state = WebState::Error;
-        result.error = "cannot write " + t.temp.string() + ": " + Reason(errno);
-      } else if (::rename(t.temp.c_str(), t.request.downloadTo.c_str()) != 0) {
-        result.state = WebState::Error;
-        result.error = "cannot replace " + t.request.downloadTo.string() + ": " + Reason(errno);
-      } else {
-        t.temp.clear();
-        result.file = t.request.downloadTo;
-      }
+  if (t.file && result.succeeded()) {
+    if (t.file->Commit()) {
+      result.file = t.request.downloadTo;
     } else {
-      ::close(fd);
+      result.state = WebState::Error;
+      result.error = t.file->error();
     }
   }
   auto onComplete = std::move(t.request.onComplete);
@@ -460,7 +476,7 @@ WebResult WebClient::FetchText(const std::string& url, std::chrono::milliseconds
   if (easy == nullptr) return Failure(0, WebState::Error, "cannot make a libcurl handle");
   char errorText[CURL_ERROR_SIZE] = {};
   const auto limit = timeout.count() > 0 ? timeout : kDefaultFetchTimeout;
-  SetCommonOptions(easy, url, limit, limit, 5, errorText);
+  SetCommonOptions(easy, url, limit, limit, kWebStallTimeout, 5, errorText);
   WebResult result;
   curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &AppendBounded);
   curl_easy_setopt(easy, CURLOPT_WRITEDATA, &result.body);

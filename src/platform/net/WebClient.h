@@ -14,13 +14,19 @@
 
 namespace platform {
 
+// How long a transfer may go without moving a byte (either way) before it
+// ends as timed out: the default of WebRequest::stallTimeout, and the limit of
+// every blocking fetch.
+inline constexpr std::chrono::milliseconds kWebStallTimeout{30000};
+
 // How a request ended.
 enum class WebState {
   Finished,            // a reply arrived (any status; see WebResult::succeeded)
   Error,               // it could not start, or failed on the way
   Aborted,             // cancelled
   ConnectionTimedOut,  // the time-out ran out before a connection was made
-  TimedOut,            // the time-out ran out after the connection was made
+  TimedOut,            // the time-out ran out after the connection was made, or the
+                       // transfer stalled for WebRequest::stallTimeout
 };
 
 struct WebProgress {
@@ -50,14 +56,18 @@ struct WebRequest {
   std::string method = "GET";    // "GET" or "POST"
   std::string contentType;       // sent as Content-Type when not empty
   std::string body;              // the POST body
-  std::vector<std::pair<std::string, std::string>> headers;
+  std::vector<std::pair<std::string, std::string>> headers;  // names must be tokens
   std::string range;             // sent as the Range header when not empty ("bytes=3000-")
   // When set, a success reply's body goes to this file: written to a
   // temporary file beside it and renamed over it once complete, so a failed,
-  // cancelled or error-status download leaves an earlier file as it was.
+  // stalled, cancelled or error-status download leaves an earlier file as it
+  // was and no temporary behind.
   std::filesystem::path downloadTo;
   std::chrono::milliseconds timeout{0};         // the whole request; 0: none
   std::chrono::milliseconds connectTimeout{0};  // 0: the same as timeout (or libcurl's own when both are 0)
+  // Less than a byte a second for this long (whole seconds, rounded up) ends
+  // the transfer as timed out, with or without a time-out; 0: no such limit.
+  std::chrono::milliseconds stallTimeout = kWebStallTimeout;
   std::size_t maxBodyBytes = std::size_t{64} << 20;  // a reply kept in memory beyond this fails
   int maxRedirects = 5;                         // followed, and only to http and https
 

@@ -36,7 +36,7 @@ class ScriptError : public std::runtime_error {
 
 // What a parameter (or a property's value) accepts.
 enum class ParamKind : std::uint8_t {
-  Any,          // platform::Value: anything, tables copied
+  Any,          // platform::Value: anything as it is, script tables held by reference
   Bool,
   Integer,      // integral and enum types
   Number,       // float, double
@@ -53,6 +53,9 @@ struct ParamSpec {
   ParamKind kind = ParamKind::Any;
   // Object and ScriptTable parameters: whether a live object is of the parameter's class.
   bool (*accepts)(const HostObject&) = nullptr;
+  // Takes none (a std::optional parameter). A text parameter that is not
+  // nullable refuses nil: none is not the empty text.
+  bool nullable = false;
 };
 
 // What an argument is, as overload choice sees it. Front-ends (the script
@@ -67,7 +70,7 @@ enum class ArgKind : std::uint8_t {
   Bytes,
   List,
   Dict,
-  Table,  // a script table, not yet converted
+  Table,  // a script table, not yet converted (or held by reference)
   Object,
   Callable,  // a host callable or a script function
   Other,

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "platform/runtime/HeldTable.h"
+
 namespace platform {
 
 namespace {
@@ -36,6 +38,7 @@ int OverloadScore(const Overload& overload, std::span<const ArgShape> args) {
 int MatchScore(const ParamSpec& param, const ArgShape& arg) {
   using K = ArgKind;
   const K a = arg.kind;
+  if (a == K::None && param.nullable) return 1;
   switch (param.kind) {
     case ParamKind::Any: return 1;
     case ParamKind::Bool: return a == K::Bool ? 3 : -1;
@@ -45,7 +48,7 @@ int MatchScore(const ParamSpec& param, const ArgShape& arg) {
     case ParamKind::Text:
       if (a == K::Text) return 3;
       if (a == K::Bytes) return 2;
-      return (a == K::Integer || a == K::IntegralFloat || a == K::Float || a == K::None) ? 1 : -1;
+      return (a == K::Integer || a == K::IntegralFloat || a == K::Float) ? 1 : -1;
     case ParamKind::Bytes: return a == K::Bytes ? 3 : a == K::Text ? 2 : a == K::None ? 1 : -1;
     case ParamKind::List: return a == K::List ? 3 : a == K::Table ? 2 : a == K::None ? 1 : -1;
     case ParamKind::Dict:
@@ -154,7 +157,9 @@ ArgShape ShapeOf(const Value& value) {
     case T::Dict: return {ArgKind::Dict};
     case T::Object: {
       auto object = value.AsObject();
-      return object ? ArgShape{ArgKind::Object, object.get()} : ArgShape{ArgKind::None};
+      if (!object) return {ArgKind::None};
+      if (dynamic_cast<const HeldTable*>(object.get())) return {ArgKind::Table, object.get()};
+      return {ArgKind::Object, object.get()};
     }
     case T::Callable: return {ArgKind::Callable};
     default: return {ArgKind::Integer};
@@ -179,13 +184,26 @@ Value CoerceArgument(const ParamSpec& param, const Value& value) {
         return Value::FromBytes(ByteVector(text.begin(), text.end()));
       }
       break;
-    case ParamKind::Dict:
-      if (auto list = value.AsList()) {
+    case ParamKind::List: {
+      const Value copy = HostForm(value);
+      if (auto dict = copy.AsDict()) {
+        if (!dict->Empty()) throw ScriptError("a list is expected, got a table with other keys than 1..n");
+        return Value(ValueList{});
+      }
+      return copy;
+    }
+    case ParamKind::Dict: {
+      const Value copy = HostForm(value);
+      if (auto list = copy.AsList()) {
         ValueDict dict;
-        for (std::size_t i = 0; i < list->size(); ++i) dict.Set(std::to_string(i + 1), (*list)[i]);
+        dict.Reserve(list->size());
+        for (std::size_t i = 0; i < list->size(); ++i) {
+          dict.Set(DictKey::Integer(static_cast<std::int64_t>(i) + 1), (*list)[i]);
+        }
         return Value(std::move(dict));
       }
-      break;
+      return copy;
+    }
     default: break;
   }
   return value;

@@ -14,7 +14,8 @@ namespace platform {
 // (variadic ones take any number but rank below every fixed match). Each
 // argument scores against its parameter: an exact kind 3, a lossless
 // conversion 2, a loose one 1 (a number for a text, nil for a reference
-// kind); a mismatch rules the overload out. The best total wins; on a tie,
+// kind); a mismatch rules the overload out. nil fits a nullable parameter
+// (a std::optional) loosely, and never a text parameter that is not one. The best total wins; on a tie,
 // the overload registered first.
 
 // -1 when the argument does not fit the parameter.
@@ -29,8 +30,10 @@ std::string_view ParamKindName(ParamKind kind);
 // The Value front-end (message dispatch, templates, property binding).
 ArgShape ShapeOf(const Value& value);
 // The value turned into the parameter's own kind (a number into a text, a
-// text into bytes, a whole float into an integer, a list into a dictionary
-// keyed "1", "2", ...); unchanged when it already is.
+// text into bytes, a whole float into an integer, a held script table into
+// its copy for a list or dictionary, a list into a dictionary keyed by the
+// integers 1, 2, ...); unchanged when it already is. Throws ScriptError
+// when a table with other keys is given for a list.
 Value CoerceArgument(const ParamSpec& param, const Value& value);
 // Chooses an overload and calls it; for instance methods args[0] is the
 // receiver. Throws ScriptError when nothing fits.

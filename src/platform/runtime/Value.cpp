@@ -2,7 +2,12 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <cstdio>
+#include <limits>
+#include <stdexcept>
+
+#include "platform/runtime/NumberText.h"
 
 namespace platform {
 
@@ -132,27 +137,14 @@ bool operator==(const Value& a, const Value& b) {
   }
 }
 
-namespace {
-
-template <class N>
-std::string ShortestText(N number) {
-  if (std::isnan(number)) return "NaN";
-  if (std::isinf(number)) return number > 0 ? "Infinity" : "-Infinity";
-  char buffer[64];
-  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, number);
-  return ec == std::errc() ? std::string(buffer, end) : std::string();
-}
-
-}  // namespace
-
 std::string Value::ToString() const {
   switch (type_) {
     case Type::None: return {};
     case Type::Bool: return scalar_.b ? "True" : "False";
     case Type::UInt64: return std::to_string(scalar_.u);
-    case Type::Float: return ShortestText(scalar_.f);
-    case Type::Double: return ShortestText(scalar_.d);
-    case Type::Date: return ShortestText(scalar_.d);
+    case Type::Float: return NumberText(scalar_.f);
+    case Type::Double: return NumberText(scalar_.d);
+    case Type::Date: return NumberText(scalar_.d);
     case Type::Text: return AsText();
     case Type::Bytes: return "Byte[" + std::to_string(AsBytes()->size()) + "]";
     case Type::List: {
@@ -170,7 +162,7 @@ std::string Value::ToString() const {
       bool first = true;
       for (const auto& [key, item] : *AsDict()) {
         text += first ? "" : ", ";
-        text += key + ": " + item.ToString();
+        text += key.ToString() + ": " + item.ToString();
         first = false;
       }
       return text + "}";
@@ -188,11 +180,175 @@ std::string_view Value::TypeName(Type type) {
   return names[static_cast<std::size_t>(type)];
 }
 
-const Value* ValueDict::Find(std::string_view key) const {
-  for (const Entry& entry : entries_) {
-    if (entry.first == key) return &entry.second;
+// ---- DictKey
+
+DictKey DictKey::Integer(std::int64_t value) {
+  DictKey key;
+  key.kind_ = Kind::Integer;
+  key.scalar_.i = value;
+  key.text_ = std::to_string(value);
+  return key;
+}
+
+DictKey DictKey::Number(double value) {
+  if (std::isnan(value)) throw std::invalid_argument("NaN cannot be a dictionary key");
+  // -2^63 <= value < 2^63: the whole values an integer key can hold.
+  if (std::trunc(value) == value && value >= -9223372036854775808.0 && value < 9223372036854775808.0) {
+    return Integer(static_cast<std::int64_t>(value));
   }
-  return nullptr;
+  DictKey key;
+  key.kind_ = Kind::Number;
+  key.scalar_.d = value;
+  key.text_ = NumberText(value);
+  return key;
+}
+
+DictKey DictKey::Flag(bool value) {
+  DictKey key;
+  key.kind_ = Kind::Flag;
+  key.scalar_.b = value;
+  key.text_ = value ? "True" : "False";
+  return key;
+}
+
+std::optional<DictKey> DictKey::Of(const Value& value) {
+  using T = Value::Type;
+  switch (value.type()) {
+    case T::Text: return DictKey(value.AsText());
+    case T::Bool: return Flag(value.AsBool());
+    case T::UInt64: {
+      const auto u = static_cast<std::uint64_t>(value.AsInt());
+      if (u > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) return Number(static_cast<double>(u));
+      return Integer(static_cast<std::int64_t>(u));
+    }
+    case T::Float:
+    case T::Double: {
+      const double d = value.AsDouble();
+      if (std::isnan(d)) return std::nullopt;
+      return Number(d);
+    }
+    default:
+      if (value.IsInteger()) return Integer(value.AsInt());
+      return std::nullopt;
+  }
+}
+
+Value DictKey::ToValue() const {
+  switch (kind_) {
+    case Kind::Integer: return Value(static_cast<long long>(scalar_.i));
+    case Kind::Number: return Value(scalar_.d);
+    case Kind::Flag: return Value(scalar_.b);
+    default: return Value(text_);
+  }
+}
+
+namespace {
+
+std::size_t Mix(std::uint64_t bits) {
+  bits ^= bits >> 33;
+  bits *= 0xff51afd7ed558ccdULL;
+  bits ^= bits >> 33;
+  return static_cast<std::size_t>(bits);
+}
+
+}  // namespace
+
+std::size_t DictKey::Hash() const {
+  switch (kind_) {
+    case Kind::Integer: return Mix(static_cast<std::uint64_t>(scalar_.i));
+    case Kind::Number: {
+      std::uint64_t bits = 0;
+      static_assert(sizeof bits == sizeof scalar_.d);
+      std::memcpy(&bits, &scalar_.d, sizeof bits);
+      return Mix(bits ^ 0x9e3779b97f4a7c15ULL);
+    }
+    case Kind::Flag: return scalar_.b ? 0x51 : 0x50;
+    default: return HashText(text_);
+  }
+}
+
+bool operator==(const DictKey& a, const DictKey& b) {
+  if (a.kind_ != b.kind_) return false;
+  switch (a.kind_) {
+    case DictKey::Kind::Integer: return a.scalar_.i == b.scalar_.i;
+    case DictKey::Kind::Number: return a.scalar_.d == b.scalar_.d;
+    case DictKey::Kind::Flag: return a.scalar_.b == b.scalar_.b;
+    default: return a.text_ == b.text_;
+  }
+}
+
+// ---- ValueDict
+
+namespace {
+
+// Dictionaries up to this size are searched entry by entry: cheaper than
+// hashing for the small records most of them are.
+constexpr std::size_t kLinearLimit = 8;
+constexpr std::size_t kNotFound = static_cast<std::size_t>(-1);
+
+bool Matches(const DictKey& stored, std::string_view key) { return stored == key; }
+bool Matches(const DictKey& stored, const DictKey& key) { return stored == key; }
+
+}  // namespace
+
+template <class K>
+std::size_t ValueDict::Position(const K& key, std::size_t hash) const {
+  if (index_.empty()) {
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+      if (Matches(entries_[i].first, key)) return i;
+    }
+    return kNotFound;
+  }
+  const std::size_t mask = index_.size() - 1;
+  for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+    const std::uint32_t held = index_[slot];
+    if (held == 0) return kNotFound;
+    if (Matches(entries_[held - 1].first, key)) return held - 1;
+  }
+}
+
+void ValueDict::Index(std::size_t position, std::size_t hash) {
+  const std::size_t mask = index_.size() - 1;
+  std::size_t slot = hash & mask;
+  while (index_[slot] != 0) slot = (slot + 1) & mask;
+  index_[slot] = static_cast<std::uint32_t>(position + 1);
+}
+
+void ValueDict::Rebuild(std::size_t slots) {
+  index_.assign(slots, 0);
+  for (std::size_t i = 0; i < entries_.size(); ++i) Index(i, entries_[i].first.Hash());
+}
+
+void ValueDict::Append(DictKey key, Value value, std::size_t hash) {
+  if (entries_.size() >= std::numeric_limits<std::uint32_t>::max() - 1) throw std::length_error("dictionary too large");
+  if (!key.IsText()) ++otherKeys_;
+  entries_.emplace_back(std::move(key), std::move(value));
+  const std::size_t size = entries_.size();
+  if (index_.empty()) {
+    if (size > kLinearLimit) Rebuild(std::size_t{1} << 5);
+    return;
+  }
+  if (size * 2 > index_.size()) {
+    Rebuild(index_.size() * 2);
+  } else {
+    Index(size - 1, hash);
+  }
+}
+
+void ValueDict::EraseAt(std::size_t position) {
+  if (!entries_[position].first.IsText()) --otherKeys_;
+  entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(position));
+  if (entries_.size() <= kLinearLimit) {
+    index_.clear();
+    index_.shrink_to_fit();
+  } else {
+    Rebuild(index_.size());
+  }
+}
+
+const Value* ValueDict::Find(std::string_view key) const {
+  const std::size_t at = Position(key, index_.empty() ? 0 : DictKey::HashText(key));
+  return at == kNotFound ? nullptr : &entries_[at].second;
 }
 
 Value* ValueDict::Find(std::string_view key) {
@@ -205,23 +361,51 @@ Value ValueDict::Get(std::string_view key) const {
 }
 
 void ValueDict::Set(std::string_view key, Value value) {
-  if (Value* found = Find(key)) {
-    *found = std::move(value);
+  const std::size_t hash = index_.empty() ? 0 : DictKey::HashText(key);
+  const std::size_t at = Position(key, hash);
+  if (at != kNotFound) {
+    entries_[at].second = std::move(value);
   } else {
-    entries_.emplace_back(std::string(key), std::move(value));
+    Append(DictKey(key), std::move(value), hash);
   }
 }
 
 bool ValueDict::Remove(std::string_view key) {
-  for (auto it = entries_.begin(); it != entries_.end(); ++it) {
-    if (it->first == key) {
-      entries_.erase(it);
-      return true;
-    }
-  }
-  return false;
+  const std::size_t at = Position(key, index_.empty() ? 0 : DictKey::HashText(key));
+  if (at == kNotFound) return false;
+  EraseAt(at);
+  return true;
 }
 
-bool operator==(const ValueDict& a, const ValueDict& b) { return a.entries_ == b.entries_; }
+const Value* ValueDict::Find(const DictKey& key) const {
+  const std::size_t at = Position(key, index_.empty() ? 0 : key.Hash());
+  return at == kNotFound ? nullptr : &entries_[at].second;
+}
+
+Value* ValueDict::Find(const DictKey& key) {
+  return const_cast<Value*>(static_cast<const ValueDict*>(this)->Find(key));
+}
+
+Value ValueDict::Get(const DictKey& key) const {
+  const Value* found = Find(key);
+  return found ? *found : Value();
+}
+
+void ValueDict::Set(DictKey key, Value value) {
+  const std::size_t hash = index_.empty() ? 0 : key.Hash();
+  const std::size_t at = Position(key, hash);
+  if (at != kNotFound) {
+    entries_[at].second = std::move(value);
+  } else {
+    Append(std::move(key), std::move(value), hash);
+  }
+}
+
+bool ValueDict::Remove(const DictKey& key) {
+  const std::size_t at = Position(key, index_.empty() ? 0 : key.Hash());
+  if (at == kNotFound) return false;
+  EraseAt(at);
+  return true;
+}
 
 }  // namespace platform

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -118,8 +120,9 @@ class Value {
   // dictionaries element-wise, host objects and callables by identity (or Equals).
   friend bool operator==(const Value& a, const Value& b);
 
-  // The text form: none is empty, flags "True"/"False", numbers in their
-  // shortest exact form, texts as they are, host objects by their ToString.
+  // The text form: none is empty, flags "True"/"False", numbers by the one
+  // rule of number texts (NumberText.h: "100000", "1E+15", "1E-05"), texts as
+  // they are, host objects by their ToString.
   std::string ToString() const;
   static std::string_view TypeName(Type type);
 
@@ -135,28 +138,108 @@ class Value {
   std::shared_ptr<void> ref_;
 };
 
-// A text-keyed dictionary that keeps insertion order (decoded JSON objects,
-// AMF3 objects, script tables with text keys).
+// A dictionary key, of one of the kinds a script table's keys come in: a
+// text, an integer, a number or a flag. As in the scripts, a number with a
+// whole value is the integer key of that value (2.0 and 2 are one key), and
+// a text is never a number ("2" and 2 are two keys).
+class DictKey {
+ public:
+  enum class Kind : std::uint8_t { Text, Integer, Number, Flag };
+
+  DictKey() = default;  // the empty text
+  explicit DictKey(std::string text) : text_(std::move(text)) {}
+  explicit DictKey(std::string_view text) : text_(text) {}
+  explicit DictKey(const char* text) : text_(text) {}
+  static DictKey Integer(std::int64_t value);
+  // Throws std::invalid_argument for NaN, which no table can hold as a key.
+  static DictKey Number(double value);
+  static DictKey Flag(bool value);
+  // The key a value of a key kind makes (texts, numbers of every width,
+  // flags); nothing for the other kinds and for NaN.
+  static std::optional<DictKey> Of(const Value& value);
+
+  Kind kind() const { return kind_; }
+  bool IsText() const { return kind_ == Kind::Text; }
+  // The text of a text key; for the other kinds their text form ("2",
+  // "0.5", "True"), kept with the key. The conversion serves the many
+  // callers that only ever meet texts (record properties, JSON objects).
+  const std::string& text() const { return text_; }
+  operator const std::string&() const { return text_; }  // NOLINT(google-explicit-constructor)
+  std::int64_t integer() const { return kind_ == Kind::Integer ? scalar_.i : 0; }
+  double number() const {
+    return kind_ == Kind::Number ? scalar_.d : kind_ == Kind::Integer ? static_cast<double>(scalar_.i) : 0;
+  }
+  bool flag() const { return kind_ == Kind::Flag && scalar_.b; }
+
+  Value ToValue() const;
+  // The text form: a text as it is, numbers and flags as Value::ToString writes them.
+  const std::string& ToString() const { return text_; }
+  std::size_t Hash() const;
+  static std::size_t HashText(std::string_view text) { return std::hash<std::string_view>{}(text); }
+
+  friend bool operator==(const DictKey& a, const DictKey& b);
+  friend bool operator==(const DictKey& a, std::string_view text) { return a.kind_ == Kind::Text && a.text_ == text; }
+
+ private:
+  Kind kind_ = Kind::Text;
+  union {
+    std::int64_t i;
+    double d;
+    bool b;
+  } scalar_{};
+  std::string text_;
+};
+
+// A dictionary that keeps insertion order (decoded JSON objects, AMF3
+// objects, script tables that are not sequences). Keys keep their kind
+// (DictKey); the text-key members serve the many dictionaries that only
+// ever hold texts. Lookups are by a hash index beside the entries once a
+// dictionary holds more than a handful, so building one is linear.
 class ValueDict {
  public:
-  using Entry = std::pair<std::string, Value>;
+  using Entry = std::pair<DictKey, Value>;
 
   bool Has(std::string_view key) const { return Find(key) != nullptr; }
   const Value* Find(std::string_view key) const;
   Value* Find(std::string_view key);
   // The value under `key`, or none.
   Value Get(std::string_view key) const;
+  // Replaces the value of a key already held (its place stays), else appends.
   void Set(std::string_view key, Value value);
+  // Linear in the size: the entries after it move up.
   bool Remove(std::string_view key);
+
+  // The same for keys of every kind.
+  bool Has(const DictKey& key) const { return Find(key) != nullptr; }
+  const Value* Find(const DictKey& key) const;
+  Value* Find(const DictKey& key);
+  Value Get(const DictKey& key) const;
+  void Set(DictKey key, Value value);
+  bool Remove(const DictKey& key);
+
+  // Every key is a text.
+  bool TextKeysOnly() const { return otherKeys_ == 0; }
+  void Reserve(std::size_t count) { entries_.reserve(count); }
   std::size_t Size() const { return entries_.size(); }
   bool Empty() const { return entries_.empty(); }
   const std::vector<Entry>& Entries() const { return entries_; }
   auto begin() const { return entries_.begin(); }
   auto end() const { return entries_.end(); }
-  friend bool operator==(const ValueDict&, const ValueDict&);
+  friend bool operator==(const ValueDict& a, const ValueDict& b) { return a.entries_ == b.entries_; }
 
  private:
+  template <class K>
+  std::size_t Position(const K& key, std::size_t hash) const;
+  void Append(DictKey key, Value value, std::size_t hash);
+  void Index(std::size_t position, std::size_t hash);
+  void Rebuild(std::size_t slots);
+  void EraseAt(std::size_t position);
+
   std::vector<Entry> entries_;
+  // Open addressing over entry positions + 1 (0: free); empty while the
+  // dictionary is small enough to search through.
+  std::vector<std::uint32_t> index_;
+  std::size_t otherKeys_ = 0;
 };
 
 }  // namespace platform

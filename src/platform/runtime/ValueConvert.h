@@ -3,6 +3,7 @@
 #include <concepts>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -138,6 +139,23 @@ struct ValueConvert<Value> {
   static constexpr ParamSpec Spec() { return {ParamKind::Any}; }
   static const Value& From(const Value& v) { return v; }
   static Value To(Value v) { return v; }
+};
+
+// A value that may be missing: none (nil for the scripts) is nullopt, both
+// ways. This is how a text parameter or result that may be absent is
+// declared; a plain std::string parameter refuses nil.
+template <class T>
+struct ValueConvert<std::optional<T>> {
+  static constexpr ParamSpec Spec() {
+    ParamSpec spec = ValueConvert<T>::Spec();
+    spec.nullable = true;
+    return spec;
+  }
+  static std::optional<T> From(const Value& v) {
+    if (v.IsNull()) return std::nullopt;
+    return std::optional<T>(std::in_place, ValueConvert<T>::From(v));
+  }
+  static Value To(const std::optional<T>& v) { return v ? ValueConvert<T>::To(*v) : Value(); }
 };
 
 template <>

@@ -2,78 +2,168 @@
 
 #include <nlohmann/json.hpp>
 
+#include <utility>
+#include <vector>
+
+#include "platform/runtime/HeldTable.h"
+
 namespace platform {
 namespace {
 
-using Json = nlohmann::ordered_json;
+using Json = nlohmann::json;
 
-Json ToJsonTree(const Value& value, int depth) {
+// Nesting deeper than this is written as null: cycles through shared lists end here.
+constexpr int kMaxWriteDepth = 256;
+
+// ---- Writing: the structure by hand, so a dictionary of n keys costs n;
+// scalars through the JSON library, for its escaping and number forms.
+
+void WriteText(std::string& out, const std::string& text) {
+  out += Json(text).dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+void Write(std::string& out, const Value& value, int depth) {
   using T = Value::Type;
-  if (depth > 256) return nullptr;  // cycles through shared lists end here
+  if (depth > kMaxWriteDepth) {
+    out += "null";
+    return;
+  }
   switch (value.type()) {
-    case T::None: return nullptr;
-    case T::Bool: return value.AsBool();
-    case T::UInt64: return static_cast<std::uint64_t>(value.AsInt());
+    case T::None: out += "null"; return;
+    case T::Bool: out += value.AsBool() ? "true" : "false"; return;
+    case T::UInt64: out += std::to_string(static_cast<std::uint64_t>(value.AsInt())); return;
     case T::Float:
     case T::Double:
-    case T::Date: return value.AsDouble();
-    case T::Text: return value.AsText();
-    case T::Bytes: return Json(*value.AsBytes());
+    case T::Date: out += Json(value.AsDouble()).dump(); return;
+    case T::Text: WriteText(out, value.AsText()); return;
+    case T::Bytes: {
+      out += '[';
+      bool first = true;
+      for (const std::uint8_t byte : *value.AsBytes()) {
+        if (!first) out += ',';
+        out += std::to_string(byte);
+        first = false;
+      }
+      out += ']';
+      return;
+    }
     case T::List: {
-      Json array = Json::array();
-      for (const Value& item : *value.AsList()) array.push_back(ToJsonTree(item, depth + 1));
-      return array;
+      out += '[';
+      bool first = true;
+      for (const Value& item : *value.AsList()) {
+        if (!first) out += ',';
+        Write(out, item, depth + 1);
+        first = false;
+      }
+      out += ']';
+      return;
     }
     case T::Dict: {
-      Json object = Json::object();
-      for (const auto& [key, item] : *value.AsDict()) object[key] = ToJsonTree(item, depth + 1);
-      return object;
+      out += '{';
+      bool first = true;
+      for (const auto& [key, item] : *value.AsDict()) {
+        if (!first) out += ',';
+        WriteText(out, key.IsText() ? key.text() : key.ToString());
+        out += ':';
+        Write(out, item, depth + 1);
+        first = false;
+      }
+      out += '}';
+      return;
     }
     case T::Object:
-    case T::Callable: return value.IsNull() ? Json(nullptr) : Json(value.ToString());
-    default: return value.AsInt();
+      if (value.IsNull()) {
+        out += "null";
+      } else if (auto table = value.AsObject<HeldTable>()) {
+        Write(out, table->Copy(), depth);
+      } else {
+        WriteText(out, value.ToString());
+      }
+      return;
+    case T::Callable: WriteText(out, value.ToString()); return;
+    default: out += std::to_string(value.AsInt()); return;
   }
 }
 
-Value FromJsonTree(const Json& json) {
-  switch (json.type()) {
-    case Json::value_t::boolean: return Value(json.get<bool>());
-    case Json::value_t::number_integer:
-    case Json::value_t::number_unsigned:
-    case Json::value_t::number_float: return Value(json.get<double>());
-    case Json::value_t::string: return Value(json.get<std::string>());
-    case Json::value_t::array: {
-      ValueList list;
-      list.reserve(json.size());
-      for (const Json& item : json) list.push_back(FromJsonTree(item));
-      return Value(std::move(list));
-    }
-    case Json::value_t::object: {
-      ValueDict dict;
-      for (const auto& [key, item] : json.items()) dict.Set(key, FromJsonTree(item));
-      return Value(std::move(dict));
-    }
-    default: return Value();
+// ---- Reading: events of the JSON library's SAX parser straight into
+// values, so objects land in dictionaries with their hash index.
+
+class Builder {
+ public:
+  explicit Builder(int maxDepth) : maxDepth_(maxDepth) {}
+
+  bool null() { return Put(Value()); }
+  bool boolean(bool v) { return Put(Value(v)); }
+  bool number_integer(Json::number_integer_t v) { return Put(Value(static_cast<double>(v))); }
+  bool number_unsigned(Json::number_unsigned_t v) { return Put(Value(static_cast<double>(v))); }
+  bool number_float(Json::number_float_t v, const Json::string_t& /*text*/) { return Put(Value(static_cast<double>(v))); }
+  bool string(Json::string_t& v) { return Put(Value(std::move(v))); }
+  bool binary(Json::binary_t& /*v*/) { return false; }  // not in JSON text
+  bool start_object(std::size_t /*count*/) { return Open(true); }
+  bool key(Json::string_t& v) {
+    open_.back().key = std::move(v);
+    return true;
   }
-}
+  bool end_object() { return Close(); }
+  bool start_array(std::size_t /*count*/) { return Open(false); }
+  bool end_array() { return Close(); }
+  bool parse_error(std::size_t /*position*/, const std::string& /*token*/, const nlohmann::detail::exception& /*e*/) {
+    return false;
+  }
+
+  bool tooDeep() const { return tooDeep_; }
+  Value Take() { return std::move(root_); }
+
+ private:
+  struct Container {
+    bool object = false;
+    ValueList list;
+    ValueDict dict;
+    std::string key;
+  };
+
+  bool Put(Value value) {
+    if (open_.empty()) {
+      root_ = std::move(value);
+    } else if (Container& top = open_.back(); top.object) {
+      top.dict.Set(top.key, std::move(value));
+    } else {
+      top.list.push_back(std::move(value));
+    }
+    return true;
+  }
+  bool Open(bool object) {
+    if (static_cast<int>(open_.size()) >= maxDepth_) {
+      tooDeep_ = true;
+      return false;
+    }
+    open_.emplace_back().object = object;
+    return true;
+  }
+  bool Close() {
+    Container done = std::move(open_.back());
+    open_.pop_back();
+    return Put(done.object ? Value(std::move(done.dict)) : Value(std::move(done.list)));
+  }
+
+  int maxDepth_;
+  bool tooDeep_ = false;
+  std::vector<Container> open_;
+  Value root_;
+};
 
 }  // namespace
 
 std::string ToJson(const Value& value) {
-  return ToJsonTree(value, 0).dump(-1, ' ', false, Json::error_handler_t::replace);
+  std::string out;
+  Write(out, value, 0);
+  return out;
 }
 
 std::optional<Value> FromJson(std::string_view text, int maxDepth) {
-  bool tooDeep = false;
-  Json::parser_callback_t limit = [&](int level, Json::parse_event_t event, Json&) {
-    if (event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start) {
-      if (level >= maxDepth) tooDeep = true;
-    }
-    return !tooDeep;
-  };
-  Json json = Json::parse(text.begin(), text.end(), limit, false);
-  if (json.is_discarded() || tooDeep) return std::nullopt;
-  return FromJsonTree(json);
+  Builder builder(maxDepth);
+  if (!Json::sax_parse(text.begin(), text.end(), &builder) || builder.tooDeep()) return std::nullopt;
+  return builder.Take();
 }
 
 }  // namespace platform

@@ -1,5 +1,7 @@
 #include "platform/storage/Folders.h"
 
+#include <fcntl.h>
+
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,6 +11,8 @@
 #include <mutex>
 #include <system_error>
 #include <vector>
+
+#include "platform/engine/ErrorText.h"
 
 namespace platform {
 namespace {
@@ -54,8 +58,6 @@ std::filesystem::path BaseFolder(const char* variable, const char* fallback) {
   return Home() / fallback;
 }
 
-std::string Reason(int code) { return std::generic_category().message(code); }
-
 }  // namespace
 
 // Defaults are worked out on each call rather than cached, so they follow the
@@ -80,7 +82,25 @@ std::string Folders::DataPathText() {
   return text;
 }
 
-bool Folders::EnsureDataPath(std::string* error) { return CreatePrivateFolders(DataPath(), error); }
+bool Folders::EnsureDataPath(std::string* error) {
+  const std::filesystem::path folder = DataPath();
+  if (!CreatePrivateFolders(folder, error)) return false;
+  // Its mode says little (root, read-only mounts, ACLs): only making a file
+  // there shows that the client can keep its files in it.
+  const std::filesystem::path probe = folder / (".write-check." + std::to_string(::getpid()));
+  int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0 && errno == EEXIST && ::unlink(probe.c_str()) == 0) {
+    fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);  // left by a crash
+  }
+  if (fd < 0) {
+    const int code = errno;
+    if (error != nullptr) *error = "cannot write in '" + folder.string() + "': " + ErrnoText(code);
+    return false;
+  }
+  ::close(fd);
+  ::unlink(probe.c_str());
+  return true;
+}
 
 std::filesystem::path Folders::PackagePath() {
   std::lock_guard lock(State().mutex);
@@ -109,7 +129,7 @@ void Folders::SetSettingsFile(const std::filesystem::path& path) {
 
 bool Folders::CreatePrivateFolders(const std::filesystem::path& folder, std::string* error) {
   auto fail = [&](std::string_view what, const std::filesystem::path& where, int code) {
-    if (error != nullptr) *error = std::string(what) + " '" + where.string() + "': " + Reason(code);
+    if (error != nullptr) *error = std::string(what) + " '" + where.string() + "': " + ErrnoText(code);
     return false;
   };
 

@@ -19,7 +19,8 @@ class Folders {
   // DataPath as text that always ends with "/"; scripts build file names by
   // appending to it.
   static std::string DataPathText();
-  // Creates the data folder and any missing parents, private to the user.
+  // Creates the data folder and any missing parents, private to the user,
+  // and checks that a file can be made in it; false with the reason if not.
   static bool EnsureDataPath(std::string* error = nullptr);
 
   // The read-only packaged content. Empty until the app sets it.

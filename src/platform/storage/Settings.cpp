@@ -1,5 +1,6 @@
 #include "platform/storage/Settings.h"
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -10,7 +11,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/engine/ErrorText.h"
 #include "platform/engine/Log.h"
+#include "platform/runtime/ServiceSlot.h"
 #include "platform/storage/AtomicFile.h"
 #include "platform/storage/Folders.h"
 
@@ -69,39 +72,75 @@ std::optional<int> DecodeInt(const ReadJson& json) {
   return std::nullopt;
 }
 
+// The same stored value: same type and, for floats, the same bits (so -0.0
+// and 0.0, or two NaNs of different payloads, are changes).
+template <typename Variant>
+bool SameValue(const Variant& a, const Variant& b) {
+  if (a.index() != b.index()) return false;
+  if (const float* x = std::get_if<float>(&a)) return std::bit_cast<std::uint32_t>(*x) == std::bit_cast<std::uint32_t>(std::get<float>(b));
+  return a == b;
+}
+
 }  // namespace
 
 Settings::Settings(std::filesystem::path file) : file_(std::move(file)) { Load(); }
 
-void Settings::Load() {
-  std::optional<std::string> content = ReadWholeFile(file_);
-  if (!content) {
-    std::error_code ec;
-    // A missing file is the first run, not a fault.
-    if (std::filesystem::exists(file_, ec) || ec) {
-      Log::Error("Settings: cannot read " + Quoted(file_) + "; starting with no saved settings");
-    }
+void Settings::SetAside(std::string_view why) {
+  std::string error;
+  if (std::optional<std::filesystem::path> aside = MoveAside(file_, "damaged", &error)) {
+    Log::Error("Settings: " + Quoted(file_) + " is damaged (" + std::string(why) + "); moved aside to " +
+               Quoted(*aside) + "; starting with no saved settings");
     return;
+  }
+  // It could not be moved, so it must not be replaced either.
+  keepReason_ = "it is damaged and could not be moved aside";
+  keepIsFailure_ = true;
+  Log::Error("Settings: " + Quoted(file_) + " is damaged (" + std::string(why) + ") and " + error +
+             "; starting with no saved settings, and it will not be replaced");
+}
+
+void Settings::Load() {
+  RemoveStaleTemporaries(file_);
+  FileRead read = ReadRegularFile(file_, kMaxFileBytes);
+  switch (read.status) {
+    case FileRead::Status::Missing: return;  // the first run, not a fault
+    case FileRead::Status::Read: break;
+    case FileRead::Status::TooLarge: return SetAside(read.error);
+    case FileRead::Status::NotRegular:
+      keepReason_ = "it is not a regular file";
+      keepIsFailure_ = true;
+      Log::Error("Settings: cannot read " + Quoted(file_) + ": " + read.error +
+                 "; starting with no saved settings, and it will be left alone");
+      return;
+    case FileRead::Status::Failed: return SetAside("cannot read it: " + read.error);
   }
 
-  auto damaged = [&](std::string_view why) {
-    Log::Error("Settings: " + Quoted(file_) + " is damaged (" + std::string(why) +
-               "); starting with no saved settings");
-  };
+  // Parse errors name the position and the kind of fault only: the parser's
+  // own text quotes what it last read, which can be a stored token.
   ReadJson root;
   try {
-    root = ReadJson::parse(*content);
-  } catch (const ReadJson::exception& e) {
-    damaged(e.what());
-    return;
+    root = ReadJson::parse(read.content);
+  } catch (const ReadJson::parse_error& e) {
+    return SetAside(e.byte > read.content.size() ? "cut short after byte " + std::to_string(read.content.size())
+                                                  : "not valid JSON at byte " + std::to_string(e.byte));
+  } catch (const ReadJson::exception&) {
+    return SetAside("not valid JSON");
   }
-  if (!root.is_object()) return damaged("not a JSON object");
+  if (!root.is_object()) return SetAside("not a JSON object");
   auto version = root.find("version");
-  if (version == root.end() || !version->is_number_integer() || version->get<std::int64_t>() != kFormatVersion) {
-    return damaged("unknown format version");
+  if (version == root.end() || !version->is_number_integer() || version->get<std::int64_t>() < kFormatVersion) {
+    return SetAside("unknown format version");
   }
   auto values = root.find("values");
-  if (values == root.end() || !values->is_object()) return damaged("no \"values\" object");
+  if (version->get<std::int64_t>() > kFormatVersion) {
+    keepReason_ = "it was written by a newer version (format " + std::to_string(version->get<std::int64_t>()) + ")";
+    Log::Warning("Settings: " + Quoted(file_) + " was written by a newer version (format " +
+                 std::to_string(version->get<std::int64_t>()) +
+                 "); its settings are read-only for this run and it will not be replaced");
+    if (values == root.end() || !values->is_object()) return;
+  } else if (values == root.end() || !values->is_object()) {
+    return SetAside("no \"values\" object");
+  }
 
   // One odd entry (a hand edit, a value from a newer client) should not cost
   // the player every other setting, so it alone is dropped.
@@ -120,7 +159,7 @@ void Settings::Load() {
       }
     }
     if (!value) {
-      Log::Warning("Settings: ignoring unreadable entry \"" + key + "\" in " + Quoted(file_));
+      Log::Warning("Settings: ignoring unreadable entry " + QuoteInput(key) + " in " + Quoted(file_));
       continue;
     }
     values_.insert_or_assign(key, std::move(*value));
@@ -136,10 +175,12 @@ const T* Settings::Find(std::string_view key) const {
 void Settings::Put(std::string_view key, Value value) {
   auto it = values_.find(key);
   if (it != values_.end()) {
+    if (SameValue(it->second, value)) return;
     it->second = std::move(value);
   } else {
     values_.emplace(std::string(key), std::move(value));
   }
+  changed_ = true;
 }
 
 int Settings::GetInt(std::string_view key, int fallback) const {
@@ -165,12 +206,28 @@ bool Settings::HasKey(std::string_view key) const { return values_.find(key) != 
 
 void Settings::DeleteKey(std::string_view key) {
   auto it = values_.find(key);
-  if (it != values_.end()) values_.erase(it);
+  if (it == values_.end()) return;
+  values_.erase(it);
+  changed_ = true;
 }
 
-void Settings::DeleteAll() { values_.clear(); }
+void Settings::DeleteAll() {
+  if (values_.empty()) return;
+  values_.clear();
+  changed_ = true;
+}
 
 bool Settings::Save() {
+  if (!changed_) return true;
+  if (!keepReason_.empty()) {
+    // Said once a run, not at every save a script asks for.
+    if (!keepReported_) {
+      keepReported_ = true;
+      const std::string line = "Settings: not saving to " + Quoted(file_) + ": " + keepReason_;
+      keepIsFailure_ ? Log::Error(line) : Log::Warning(line + "; the changes last for this run only");
+    }
+    return !keepIsFailure_;
+  }
   // The keys are unique already, so the object is built in one pass instead
   // of through ordered_json's searching insert.
   std::vector<std::pair<std::string, WriteJson>> entries;
@@ -207,24 +264,21 @@ bool Settings::Save() {
     Log::Error("Settings: cannot save " + Quoted(file_) + ": " + error);
     return false;
   }
+  changed_ = false;
   return true;
 }
 
 namespace {
 
-std::shared_ptr<Settings>& CurrentSlot() {
-  static std::shared_ptr<Settings> current;
-  return current;
+ServiceSlot<Settings>& CurrentSlot() {
+  static ServiceSlot<Settings> slot([] { return std::make_shared<Settings>(Folders::SettingsFile()); });
+  return slot;
 }
 
 }  // namespace
 
-Settings& Settings::Current() {
-  std::shared_ptr<Settings>& current = CurrentSlot();
-  if (!current) current = std::make_shared<Settings>(Folders::SettingsFile());
-  return *current;
-}
+Settings& Settings::Current() { return CurrentSlot().Get(); }
 
-void Settings::SetCurrent(std::shared_ptr<Settings> settings) { CurrentSlot() = std::move(settings); }
+void Settings::SetCurrent(std::shared_ptr<Settings> settings) { CurrentSlot().Set(std::move(settings)); }
 
 }  // namespace platform

@@ -15,24 +15,13 @@
 #include <system_error>
 #include <vector>
 
-#include "support/Subprocess.h"
+#include "support/Files.h"
 #include "support/ScratchDir.h"
+#include "support/Subprocess.h"
 
 namespace archive_test {
 
 namespace fs = std::filesystem;
-
-inline void Put(const fs::path& path, const std::string& bytes) {
-  fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-inline std::string Read(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
 
 // Half noise, half text: deflate has to work on both kinds.
 inline std::string Mixed(std::size_t size, std::uint32_t seed) {
@@ -69,7 +58,7 @@ inline std::map<std::string, std::string> Tree(const fs::path& root) {
     } else if (it->is_directory()) {
       tree[name] = "<folder>";
     } else {
-      tree[name] = Digest(Read(it->path()));
+      tree[name] = Digest(support::ReadFile(it->path()));
     }
   }
   return tree;

@@ -37,12 +37,17 @@ TEST(Base64Test, StrictDecodingRefusesMalformedText) {
            "Zm9 ",       // a space
            "Zm-_",       // the URL-safe alphabet
            "Zm\xc3\xa9", // a non-ASCII character
+           "QR==",       // stray bits after the last byte ("QQ==" is the only spelling of "A")
+           "Zm9=",       // the same with one byte of padding (canonical: "Zm8=")
+           "Zm9vYf==",   // in a longer text
        }) {
     SCOPED_TRACE(bad);
     std::string error;
     EXPECT_FALSE(Base64::Decode(bad, &error).has_value());
     EXPECT_EQ(error.rfind("malformed Base64: ", 0), 0u) << error;
   }
+  EXPECT_EQ(Base64::Decode("QQ=="), "A");
+  EXPECT_EQ(Base64::Decode("Zm8="), "fo");
 }
 
 }  // namespace

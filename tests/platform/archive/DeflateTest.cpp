@@ -21,10 +21,10 @@ open(target, "wb").write(out)
 class DeflateTest : public ScratchTest {
  protected:
   std::string ThroughPython(const std::string& mode, const std::string& bytes) {
-    Put(dir_ / "in", bytes);
+    support::WriteFile(dir_ / "in", bytes);
     const Command run = Python(kPython, {mode, (dir_ / "in").string(), (dir_ / "out").string()});
     EXPECT_EQ(run.code, 0) << run.err;
-    return Read(dir_ / "out");
+    return support::ReadFile(dir_ / "out");
   }
 };
 

@@ -17,7 +17,7 @@ using namespace archive_test;
 
 bool HasTemporary(const fs::path& root) {
   for (const auto& [name, content] : Tree(root)) {
-    if (name.find(".unzip-") != std::string::npos) return true;
+    if (name.find(".tmp") != std::string::npos) return true;
   }
   return false;
 }
@@ -35,12 +35,12 @@ class ZipTest : public ScratchTest {
   // and a name outside ASCII.
   fs::path MakeTree(const std::string& name) {
     const fs::path root = dir_ / name;
-    Put(root / "top.txt", "top\n");
-    Put(root / "a/b/c.txt", "deep text\n");
-    Put(root / "a/d.bin", std::string("\0\x01\xff\xfe binary", 11));
-    Put(root / "a/zero.txt", "");
-    Put(root / "big.bin", Mixed(5 << 20, 7));
-    Put(root / "\xe5\x90\x8d\xe5\x89\x8d.txt", "utf-8 name");
+    support::WriteFile(root / "top.txt", "top\n");
+    support::WriteFile(root / "a/b/c.txt", "deep text\n");
+    support::WriteFile(root / "a/d.bin", std::string("\0\x01\xff\xfe binary", 11));
+    support::WriteFile(root / "a/zero.txt", "");
+    support::WriteFile(root / "big.bin", Mixed(5 << 20, 7));
+    support::WriteFile(root / "\xe5\x90\x8d\xe5\x89\x8d.txt", "utf-8 name");
     fs::create_directories(root / "empty");
     fs::create_directories(root / "a/empty-inside");
     return root;
@@ -83,7 +83,7 @@ TEST_F(ZipTest, UnpacksZipCommandArchiveInArchiveOrderWithProgress) {
 
   // With a trailing "/" the result is the same, and unpacking again replaces
   // every file in place without leaving temporaries.
-  Put(dir_ / "again/top.txt", "old");
+  support::WriteFile(dir_ / "again/top.txt", "old");
   ASSERT_TRUE(Zip::Unpack(archive, (dir_ / "again").string() + "/").ok);
   ASSERT_TRUE(Zip::Unpack(archive, dir_ / "again").ok);
   EXPECT_EQ(Tree(dir_ / "again"), Tree(source));
@@ -158,7 +158,7 @@ with zipfile.ZipFile(sys.argv[1], "w") as z:
 
   // A real link packed by the zip command with -y, beside a plain file.
   const fs::path linkTree = dir_ / "links";
-  Put(linkTree / "plain.txt", "plain");
+  support::WriteFile(linkTree / "plain.txt", "plain");
   fs::create_symlink("/etc/passwd", linkTree / "passwd");
   const fs::path linked = dir_ / "linked.zip";
   ASSERT_EQ(Shell("cd " + Quote(linkTree) + " && zip -qry " + Quote(linked) + " plain.txt passwd").code, 0);
@@ -200,7 +200,7 @@ with zipfile.ZipFile(sys.argv[1], "w") as z:
 
 TEST_F(ZipTest, NeverWritesThroughLinksAlreadyInTheFolder) {
   const fs::path outside = dir_ / "outside";
-  Put(outside / "victim.txt", "victim");
+  support::WriteFile(outside / "victim.txt", "victim");
   const fs::path out = dir_ / "out";
   fs::create_directories(out);
   fs::create_directory_symlink(outside, out / "escape");
@@ -223,7 +223,7 @@ with zipfile.ZipFile(sys.argv[1], "w") as z:
   EXPECT_EQ(Tree(outside), (std::map<std::string, std::string>{{"victim.txt", "victim"}}));
   // The link at file.txt is replaced by the file; its old target is untouched.
   EXPECT_FALSE(fs::is_symlink(out / "file.txt"));
-  EXPECT_EQ(Read(out / "file.txt"), "new");
+  EXPECT_EQ(support::ReadFile(out / "file.txt"), "new");
 }
 
 TEST_F(ZipTest, DamagedArchivesFailWithALoggedErrorAndKeepGoodFiles) {
@@ -263,13 +263,21 @@ open(os.path.join(folder, "empty.zip"), "wb").write(b"")
     SCOPED_TRACE(name);
     log_.Clear();
     const fs::path out = dir_ / (std::string("out-") + name);
-    Put(out / "big.bin", "good");
+    support::WriteFile(out / "big.bin", "good");
     const ZipResult result = Zip::Unpack(dir_ / name, out);
     EXPECT_FALSE(result.ok);
     EXPECT_FALSE(result.error.empty());
     EXPECT_TRUE(log_.Contains(result.error));
-    EXPECT_EQ(Read(out / "big.bin"), "good");
+    EXPECT_EQ(support::ReadFile(out / "big.bin"), "good");
     EXPECT_FALSE(HasTemporary(out));
+  }
+  // Said in terms of the file, not the library's "Unrecognized archive format".
+  const std::vector<std::pair<std::string, std::string>> said = {
+      {"truncated.zip", "the archive is truncated or damaged"},
+      {"empty.zip", "the archive is empty"},
+      {"noise.zip", "not a zip archive"}};
+  for (const auto& [name, text] : said) {
+    EXPECT_NE(Zip::Unpack(dir_ / name, dir_ / "said").error.find(text), std::string::npos) << name;
   }
 }
 
@@ -304,7 +312,7 @@ open(path, "wb").write(bytes(data))
   const ZipResult result = Zip::Unpack(dir_ / "big.zip", dir_ / "capped", capped);
   EXPECT_FALSE(result.ok);
   EXPECT_NE(result.error.find("limit of 65536"), std::string::npos) << result.error;
-  EXPECT_EQ(Read(dir_ / "capped/small.txt"), "small");
+  EXPECT_EQ(support::ReadFile(dir_ / "capped/small.txt"), "small");
   EXPECT_FALSE(fs::exists(dir_ / "capped/big.txt"));
 }
 
@@ -318,11 +326,23 @@ TEST_F(ZipTest, PackedArchivesPassUnzipTestAndRoundTrip) {
 
   const Command test = Shell("unzip -tq " + Quote(archive));
   EXPECT_EQ(test.code, 0) << test.out << test.err;
-  const std::vector<std::string> names = Lines(Shell("unzip -Z1 " + Quote(archive)).out);
+  // Names as a reader in any locale gets them: Python decodes each by the
+  // entry's UTF-8 flag, which a name outside ASCII must carry. (unzip's own
+  // listing depends on the locale of the unzip process: in the "C" locale it
+  // shows such names as "#U" escapes.)
+  const Command listed = Python(R"(
+import sys, zipfile
+with zipfile.ZipFile(sys.argv[1]) as z:
+    for info in z.infolist():
+        mark = b"" if info.filename.isascii() else b" utf-8" if info.flag_bits & 0x800 else b" unflagged"
+        sys.stdout.buffer.write(info.filename.encode("utf-8") + mark + b"\n")
+)",
+                                {archive.string()});
+  ASSERT_EQ(listed.code, 0) << listed.err;
   const std::vector<std::string> expected = {
       "a/", "a/b/", "a/b/c.txt", "a/d.bin", "a/empty-inside/", "a/zero.txt", "big.bin", "empty/", "top.txt",
-      "\xe5\x90\x8d\xe5\x89\x8d.txt"};
-  EXPECT_EQ(names, expected);
+      "\xe5\x90\x8d\xe5\x89\x8d.txt utf-8"};
+  EXPECT_EQ(Lines(listed.out), expected);
 
   // Python's reader sees the same bytes, and so does our own unpack.
   const Command python = Python(R"(
@@ -359,7 +379,7 @@ TEST_F(ZipTest, PackingListsSkipsItselfAndKeepsTheOldArchiveOnFailure) {
             (std::vector<std::string>{"a/", "a/b/", "a/b/c.txt", "empty/"}));
 
   // Failures leave the earlier archive as it was.
-  const std::string before = Read(listed);
+  const std::string before = support::ReadFile(listed);
   for (const std::vector<fs::path>& paths :
        {std::vector<fs::path>{"../source/top.txt"}, {"/etc/passwd"}, {"missing.txt"}}) {
     const ZipResult refused = Zip::Pack(listed, source, paths);
@@ -367,9 +387,9 @@ TEST_F(ZipTest, PackingListsSkipsItselfAndKeepsTheOldArchiveOnFailure) {
     EXPECT_TRUE(log_.Contains(refused.error));
   }
   EXPECT_FALSE(Zip::Pack(listed, dir_ / "no-such-folder").ok);
-  EXPECT_EQ(Read(listed), before);
+  EXPECT_EQ(support::ReadFile(listed), before);
   for (const auto& entry : fs::directory_iterator(dir_)) {
-    EXPECT_EQ(entry.path().filename().string().find(".listed.zip."), std::string::npos);
+    EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
   }
 }
 

@@ -3,12 +3,14 @@
 #include <lua.hpp>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "TestClasses.h"
 #include "platform/lua/LuaState.h"
 #include "platform/lua/LuaTable.h"
 #include "platform/lua/LuaValue.h"
+#include "platform/runtime/HeldTable.h"
 
 using platform::LuaState;
 using platform::Value;
@@ -107,44 +109,157 @@ TEST_F(LuaValueTest, ValuesComeBackAsTheyWent) {
   EXPECT_EQ(Run("return Test.Tools.Bytes('a\\0b')"), 3);
 }
 
-TEST_F(LuaValueTest, TablesBecomeListsOrDictionaries) {
-  struct Case {
-    const char* table;
-    Type type;
-  };
-  const Case cases[] = {
-      {"{}", Type::List},          {"{1, 2, 3}", Type::List},   {"{a = 1}", Type::Dict},
-      {"{1, 2, x = 3}", Type::Dict}, {"{[1] = 1, [3] = 3}", Type::Dict}, {"{[2.5] = 1, [true] = 2}", Type::Dict},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(Run(std::string("return Test.Tools.TypeOf(") + c.table + ")"),
-              Value(std::string(Value::TypeName(c.type))))
-        << c.table;
-  }
-  // Keys that are not texts come as their text form.
-  Run("Test.Tools.Keep({[2.5] = 1, [true] = 2, [3] = 'x'})");
+// What a script table is as a host value: held by reference wherever the host
+// only passes it on, a lossless copy where a parameter asks for a list or a
+// dictionary, and the same table again on the way back.
+TEST_F(LuaValueTest, TablesCrossAsThemselvesWhereTheHostOnlyPassesThemOn) {
+  const platform::LuaResult result = state.DoString(R"(
+    local mt = {__index = {kind = 'inherited'}}
+    held = setmetatable({1, x = 2}, mt)
+    held.me = held                                  -- holds itself
+    local back = Test.Tools.Echo(held)              -- a platform::Value parameter and result
+    local called = Test.Tools.CallWith(function(v) return rawequal(v, held) end, held)
+    Test.Tools.Keep(held)
+    return rawequal(back, held), getmetatable(back) == mt, back.me == back, back.kind, called,
+           Test.Tools.TypeOf(held))");
+  ASSERT_TRUE(result.ok) << result.Describe();
+  const ValueList got = result.values();
+  EXPECT_EQ(got, (ValueList{Value(true), Value(true), Value(true), Value("inherited"), Value(true), Value("object")}));
+  // The host's handle sees the live table.
   ASSERT_FALSE(lua_test::Tools::kept.empty());
-  auto dict = lua_test::Tools::kept.back().AsDict();
-  ASSERT_TRUE(dict);
-  EXPECT_EQ(dict->Get("2.5"), 1);
-  EXPECT_EQ(dict->Get("true"), 2);
-  EXPECT_EQ(dict->Get("3"), "x");
+  auto table = lua_test::Tools::kept.back().AsObject<platform::LuaTable>();
+  ASSERT_TRUE(table);
+  ASSERT_TRUE(state.DoString("held.x = 5").ok);
+  EXPECT_EQ(table->Get("x"), 5);
+  // Its copy cannot be made (it holds itself): a clear error, not a hang.
+  EXPECT_THROW(platform::HostForm(lua_test::Tools::kept.back()), platform::ScriptError);
   lua_test::Tools::kept.clear();
 }
 
-TEST_F(LuaValueTest, SelfHoldingValuesFailInsteadOfHanging) {
-  platform::LuaResult result = state.DoString("local t = {} t.me = t return Test.Tools.Echo(t)");
-  EXPECT_FALSE(result.ok);
-  EXPECT_NE(result.error.find("nested deeper than 64 levels"), std::string::npos) << result.error;
-  EXPECT_FALSE(state.DoString("return Test.Tools.Echo({[{}] = 1})").ok);  // a table as a key cannot cross
+TEST_F(LuaValueTest, CopiesForListAndDictionaryParametersKeepEveryKeyKind) {
+  ASSERT_TRUE(state.DoString(R"(
+    -- The keys and values of a table, each with its Lua type, in a stable order.
+    function describe(t)
+      local out = {}
+      for k, v in pairs(t) do
+        local value = type(v) == 'table' and '{' .. describe(v) .. '}' or (math.type(v) or type(v)) .. ':' .. tostring(v)
+        out[#out + 1] = (math.type(k) or type(k)) .. ':' .. tostring(k) .. '=' .. value
+      end
+      table.sort(out)
+      return table.concat(out, ' ')
+    end)").ok);
+  struct Case {
+    const char* table;
+    Type copy;  // what the host holds
+  };
+  const Case cases[] = {
+      {"{}", Type::List},
+      {"{1, 2, 3}", Type::List},
+      {"{a = 1, b = 'x'}", Type::Dict},
+      {"{1, 2, x = 3}", Type::Dict},                            // mixed keys
+      {"{[1] = 'a', [3] = 'c'}", Type::Dict},                   // a sparse array keeps its holes
+      {"{[-1] = 'minus', [0] = 'zero', [2] = 'two'}", Type::Dict},
+      {"{[2.5] = 1, [true] = 2, [false] = 3, ['2.5'] = 4}", Type::Dict},  // float and boolean keys
+      {"{i = 1, f = 1.0, s = '1'}", Type::Dict},                // values keep their kind too
+      {"{[1] = {[3] = {x = {}}}, [10] = {1, 2}}", Type::Dict},  // nested
+  };
+  for (const Case& c : cases) {
+    const std::string table = c.table;
+    EXPECT_EQ(Run("return Test.Tools.CopyTypeOf(" + table + ")"), Value(std::string(Value::TypeName(c.copy)))) << table;
+    // Script -> host dictionary -> script, and the same through a held handle's copy.
+    EXPECT_EQ(Run("local t = " + table + " return describe(Test.Tools.Dict(t)) == describe(t) or describe(Test.Tools.Dict(t))"),
+              Value(true))
+        << table;
+  }
+  // What the host sees of a sparse, mixed table.
+  Run("Test.Tools.KeepDict({[1] = 'a', [3] = 'c', [2.5] = 'f', [true] = 'b', x = 'x'})");
+  ASSERT_FALSE(lua_test::Tools::kept.empty());
+  auto dict = lua_test::Tools::kept.back().AsDict();
+  ASSERT_TRUE(dict);
+  using platform::DictKey;
+  EXPECT_EQ(dict->Size(), 5u);
+  EXPECT_EQ(dict->Get(DictKey::Integer(1)), "a");
+  EXPECT_EQ(dict->Get(DictKey::Integer(3)), "c");
+  EXPECT_FALSE(dict->Has(DictKey::Integer(2)));
+  EXPECT_EQ(dict->Get(DictKey::Number(2.5)), "f");
+  EXPECT_EQ(dict->Get(DictKey::Flag(true)), "b");
+  EXPECT_EQ(dict->Get("x"), "x");
+  EXPECT_FALSE(dict->Has("1")) << "an integer key is not its text";
+  lua_test::Tools::kept.clear();
+  // A list parameter takes a sequence; anything with other keys names the argument.
+  EXPECT_EQ(Run("return #Test.Tools.List({1, 2, 3})"), 3);
+  EXPECT_EQ(Run("return #Test.Tools.List({})"), 0);
+  platform::LuaResult sparse = state.DoString("return Test.Tools.List({[1] = 1, [3] = 3})");
+  EXPECT_FALSE(sparse.ok);
+  EXPECT_NE(sparse.error.find("bad argument #1 to 'List' (a list is expected"), std::string::npos) << sparse.error;
+}
+
+TEST_F(LuaValueTest, HostKeysReachScriptsWithTheirKinds) {
+  using platform::DictKey;
+  ValueDict dict;
+  dict.Set(DictKey::Integer(1), Value("a"));
+  dict.Set(DictKey::Integer(3), Value("c"));
+  dict.Set(DictKey::Number(0.5), Value("half"));
+  dict.Set(DictKey::Flag(false), Value("no"));
+  dict.Set("1", Value("text"));
+  ASSERT_TRUE(state.DoString(R"(
+    function look(t)
+      return t[1], t[2], t[3], t[0.5], t[false], t['1'], #t == 1 or #t == 3
+    end)").ok);
+  const platform::LuaResult result = state.Call("look", {Value(dict)});
+  ASSERT_TRUE(result.ok) << result.Describe();
+  EXPECT_EQ(result.values(),
+            (ValueList{Value("a"), Value(), Value("c"), Value("half"), Value("no"), Value("text"), Value(true)}));
+}
+
+TEST_F(LuaValueTest, CopiesThatCannotBeMadeAreClearErrorsNamingTheArgument) {
+  struct Case {
+    const char* setup;  // defines t
+    const char* error;
+  };
+  const Case cases[] = {
+      {"t = {} t.me = t", "bad argument #1 to 'Dict' (a value nested deeper than 64 levels"},
+      {"t = {[{}] = 1}", "bad argument #1 to 'Dict' (a table key of type table cannot cross to the host)"},
+      {"t = {[print] = 1}", "a table key of type function cannot cross"},
+      {"t = {co = coroutine.create(print)}", "bad argument #1 to 'Dict' (a value of type thread cannot cross to the host)"},
+      // Twenty levels of shared sub-tables: two million entries to visit, stopped at the cap.
+      {"t = {} for i = 1, 20 do t = {t, t} end", "bad argument #1 to 'Dict' (a table too large to cross to the host"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(state.DoString(c.setup).ok) << c.setup;
+    const platform::LuaResult result = state.DoString("return Test.Tools.Dict(t)");
+    EXPECT_FALSE(result.ok) << c.setup;
+    EXPECT_NE(result.error.find(c.error), std::string::npos) << c.setup << ": " << result.error;
+    // Passed on untouched, the same table crosses fine.
+    EXPECT_EQ(Run("return rawequal(Test.Tools.Echo(t), t)"), true) << c.setup;
+  }
+  EXPECT_EQ(lua_gettop(state.handle()), 0);
 
   auto list = std::make_shared<ValueList>();
   list->push_back(Value::SharedList(list));
-  result = state.Call("echo", {Value::SharedList(list)});
+  platform::LuaResult result = state.Call("echo", {Value::SharedList(list)});
   EXPECT_FALSE(result.ok);
   EXPECT_NE(result.error.find("nested deeper"), std::string::npos) << result.error;
   list->clear();  // break the cycle
   EXPECT_EQ(lua_gettop(state.handle()), 0);
+}
+
+TEST_F(LuaValueTest, NilIsNotTheEmptyText) {
+  platform::LuaResult refused = state.DoString("return Test.Tools.Upper(nil)");
+  EXPECT_FALSE(refused.ok);
+  EXPECT_NE(refused.error.find("bad argument #1 to 'Test.Tools.Upper' (string expected, got nil)"), std::string::npos)
+      << refused.error;
+  EXPECT_EQ(Run("return Test.Tools.Upper('abc')"), "ABC");
+  EXPECT_EQ(Run("return Test.Tools.Upper(12) .. Test.Tools.Upper(2.0) .. Test.Tools.Upper(1e15)"), "1221E+15")
+      << "a number still gives its text, by the host's rule";
+  EXPECT_EQ(Run("local v = Test.Tools.Maybe(nil) return v == nil"), true) << "a missing text stays missing";
+  EXPECT_EQ(Run("return Test.Tools.Maybe('a')"), "a!");
+  // The same rule for a host function the script holds.
+  EXPECT_EQ(Run("return Test.Tools.Shouter()('a')"), "a!");
+  platform::LuaResult held = state.DoString("return Test.Tools.Shouter()(nil)");
+  EXPECT_FALSE(held.ok);
+  EXPECT_NE(held.error.find("bad argument #1 to the host function (string expected, got nil)"), std::string::npos)
+      << held.error;
 }
 
 TEST_F(LuaValueTest, ResultsHoldTablesByReference) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -13,6 +14,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/lua/LuaDelegate.h"
 #include "platform/runtime/ClassBuilder.h"
+#include "platform/runtime/HeldTable.h"
 
 namespace lua_test {
 
@@ -107,6 +109,26 @@ inline void Declare(platform::ClassRegistry& registry) {
           .Static("Add", [](std::int64_t a, std::int64_t b) { return a + b; })
           .Static("Echo", [](const Value& v) { return v; })
           .Static("TypeOf", [](const Value& v) { return std::string(Value::TypeName(v.type())); })
+          .Static("CopyTypeOf", [](const Value& v) { return std::string(Value::TypeName(platform::HostForm(v).type())); })
+          .Static("Dict", [](const platform::ValueDict& d) { return d; })
+          .Static("List", [](const platform::ValueList& l) { return l; })
+          .Static("KeepDict", [](const platform::ValueDict& d) { Tools::kept.emplace_back(d); })
+          .Static("Upper",
+                  [](const std::string& text) {
+                    std::string out = text;
+                    for (char& c : out) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+                    return out;
+                  })
+          .Static("Shouter",
+                  [] {
+                    return platform::Delegate<std::string(std::string)>(
+                        [](const std::string& text) { return text + "!"; });
+                  })
+          .Static("Maybe",
+                  [](const std::optional<std::string>& text) -> std::optional<std::string> {
+                    if (!text) return std::nullopt;
+                    return *text + "!";
+                  })
           .Static("IsNone", [](const Value& v) { return v.IsNull(); })
           .Static("Bytes", [](const platform::ByteVector& b) { return static_cast<std::int64_t>(b.size()); })
           .Static("Throw", [](const std::string& text) -> int { throw std::runtime_error("boom " + text); })

@@ -13,6 +13,7 @@
 #include "support/FrameDriver.h"
 #include "support/HttpServer.h"
 #include "support/ScratchDir.h"
+#include "support/Files.h"
 
 namespace platform {
 namespace {
@@ -28,15 +29,6 @@ std::string Bytes(std::size_t size) {
     c = static_cast<char>(state >> 24);
   }
   return bytes;
-}
-
-void Put(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
-
-std::string Read(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
 }
 
 class WebClientTest : public ::testing::Test {
@@ -113,7 +105,7 @@ TEST_F(WebClientTest, DownloadsIntoAFileWithProgressAndStreamsRanges) {
   const std::string bytes = Bytes(3 << 20);
   server_.AddFile("big.bin", bytes);
   const fs::path target = dir_ / "big.bin";
-  Put(target, "old");
+  support::WriteFile(target, "old");
 
   WebRequest download;
   download.url = server_.url("/files/big.bin");
@@ -124,7 +116,7 @@ TEST_F(WebClientTest, DownloadsIntoAFileWithProgressAndStreamsRanges) {
   ASSERT_TRUE(result.succeeded()) << result.error;
   EXPECT_EQ(result.file, target);
   EXPECT_TRUE(result.body.empty());
-  EXPECT_TRUE(Read(target) == bytes);
+  EXPECT_TRUE(support::ReadFile(target) == bytes);
   EXPECT_EQ(Entries(), std::vector<std::string>{"big.bin"});
   ASSERT_FALSE(progress.empty());
   for (std::size_t i = 1; i < progress.size(); ++i) EXPECT_GE(progress[i].bytesReceived, progress[i - 1].bytesReceived);
@@ -153,7 +145,7 @@ TEST_F(WebClientTest, DownloadsIntoAFileWithProgressAndStreamsRanges) {
 
 TEST_F(WebClientTest, ErrorStatusIsReportedAndLeavesTheOldFile) {
   const fs::path kept = dir_ / "keep.txt";
-  Put(kept, "good");
+  support::WriteFile(kept, "good");
   WebRequest download;
   download.url = server_.url("/files/missing.bin");
   download.downloadTo = kept;
@@ -164,7 +156,7 @@ TEST_F(WebClientTest, ErrorStatusIsReportedAndLeavesTheOldFile) {
   EXPECT_NE(missing.error.find("404"), std::string::npos) << missing.error;
   EXPECT_EQ(missing.body, "not found");
   EXPECT_TRUE(missing.file.empty());
-  EXPECT_EQ(Read(kept), "good");
+  EXPECT_EQ(support::ReadFile(kept), "good");
   EXPECT_EQ(Entries(), std::vector<std::string>{"keep.txt"});
 
   WebRequest get;
@@ -184,7 +176,7 @@ TEST_F(WebClientTest, TimeOutsEndStalledReplies) {
 
   // Stalled halfway through the body of a download: the old file stays.
   const fs::path target = dir_ / "half.bin";
-  Put(target, "old");
+  support::WriteFile(target, "old");
   WebRequest half;
   half.url = server_.url("/stall-body");
   half.downloadTo = target;
@@ -192,13 +184,47 @@ TEST_F(WebClientTest, TimeOutsEndStalledReplies) {
   const WebResult cut = Run(half);
   EXPECT_EQ(cut.state, WebState::TimedOut);
   EXPECT_EQ(cut.status, 200);
-  EXPECT_EQ(Read(target), "old");
+  EXPECT_EQ(support::ReadFile(target), "old");
   EXPECT_EQ(Entries(), std::vector<std::string>{"half.bin"});
+}
+
+// No time-out at all, yet a transfer that stops moving still ends: a
+// download whose server went silent mid-body, and a post never answered.
+TEST_F(WebClientTest, TransfersThatStopMovingEndAfterTheStallTime) {
+  EXPECT_EQ(WebRequest{}.stallTimeout, kWebStallTimeout);
+  const fs::path target = dir_ / "half.bin";
+  support::WriteFile(target, "old");
+  WebRequest download;
+  download.url = server_.url("/stall-body");
+  download.downloadTo = target;
+  download.stallTimeout = 1s;
+  WebRequest post;
+  post.url = server_.url("/stall");
+  post.method = "POST";
+  post.body = "x=1";
+  post.stallTimeout = 1s;
+  std::vector<WebResult> results;
+  for (WebRequest* request : {&download, &post}) {
+    request->onComplete = [&](const WebResult& r) { results.push_back(r); };
+    client_.Start(*request);
+  }
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(PumpUntil([&] { return results.size() == 2; })) << "still busy after 20 s";
+  // libcurl judges the speed over its last few seconds, so the 1000 bytes
+  // that did come put the end a few seconds after the stall time.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 15s);
+  for (const WebResult& result : results) {
+    EXPECT_EQ(result.state, WebState::TimedOut) << result.error;
+    EXPECT_FALSE(result.succeeded());
+    EXPECT_FALSE(result.error.empty());
+  }
+  EXPECT_EQ(support::ReadFile(target), "old");
+  EXPECT_EQ(Entries(), std::vector<std::string>{"half.bin"}) << "no partial file left";
 }
 
 TEST_F(WebClientTest, CancelEndsARequestOnTheNextPump) {
   const fs::path target = dir_ / "file.bin";
-  Put(target, "old");
+  support::WriteFile(target, "old");
   WebRequest request;
   request.url = server_.url("/stall-body");
   request.downloadTo = target;
@@ -219,7 +245,7 @@ TEST_F(WebClientTest, CancelEndsARequestOnTheNextPump) {
   EXPECT_EQ(results[0].id, id);
   client_.Pump();
   EXPECT_EQ(results.size(), 1u);
-  EXPECT_EQ(Read(target), "old");
+  EXPECT_EQ(support::ReadFile(target), "old");
   EXPECT_EQ(client_.pending(), 0u);
 
   // A handler may cancel its own request, and start another from a completion.
@@ -266,6 +292,18 @@ TEST_F(WebClientTest, RequestsThatCannotStartCompleteWithTheirErrorOnTheNextPump
   WebRequest injected = get(server_.url("/echo"));
   injected.headers = {{"X-A", "1\r\nX-Injected: 2"}};
   cases.push_back({"header injection", injected});
+  // Header names are tokens; values hold no control character but the tab.
+  for (const std::string& name : {std::string("X A"), std::string(""), std::string("X:A"), std::string("X\x01"),
+                                  std::string("X\xc3\xa9"), std::string("(X)"), std::string("X\0Y", 3)}) {
+    WebRequest named = get(server_.url("/echo"));
+    named.headers = {{"X-Good", "1"}, {name, "1"}};
+    cases.push_back({"header name", named});
+  }
+  for (const std::string& value : {std::string("a\0b", 3), std::string("a\x7f"), std::string("a\x1b[0m")}) {
+    WebRequest valued = get(server_.url("/echo"));
+    valued.headers = {{"X-Value", value}};
+    cases.push_back({"header value", valued});
+  }
   WebRequest nowhere = get(server_.url("/files/x"));
   nowhere.downloadTo = dir_ / "no/such/folder/x";
   cases.push_back({"download folder", nowhere});
@@ -286,6 +324,13 @@ TEST_F(WebClientTest, RequestsThatCannotStartCompleteWithTheirErrorOnTheNextPump
     EXPECT_EQ(results.size(), 1u);
   }
   EXPECT_NE(WebClient::CheckUrl("ftp://127.0.0.1/x").find("only http and https"), std::string::npos);
+  // An error about a huge address quotes only its start.
+  for (const std::string& huge : {"http://" + std::string(10 << 20, 'a') + " x", "gopher://" + std::string(10 << 20, 'b')}) {
+    const std::string why = WebClient::CheckUrl(huge);
+    EXPECT_FALSE(why.empty());
+    EXPECT_LT(why.size(), 400u) << why.substr(0, 400);
+    EXPECT_EQ(why.find('\n'), std::string::npos);
+  }
   EXPECT_EQ(WebClient::CheckUrl("https://example.invalid/a?b=c"), "");
   EXPECT_TRUE(server_.requests().empty());
 }
@@ -322,11 +367,20 @@ TEST_F(WebClientTest, BlockingFetchWaitsWithATimeOut) {
   EXPECT_EQ(stalled.state, WebState::TimedOut);
   EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
 
-  Put(dir_ / "local file.txt", "local");
+  support::WriteFile(dir_ / "local file.txt", "local");
   const WebResult local = WebClient::FetchText("file://" + (dir_ / "local%20file.txt").string(), 1s);
   ASSERT_TRUE(local.succeeded()) << local.error;
   EXPECT_EQ(local.body, "local");
   EXPECT_FALSE(WebClient::FetchText("file://" + (dir_ / "missing").string(), 1s).succeeded());
+  // "%00" would cut the name the system sees: "local file.txt%00.png" must
+  // not read "local file.txt".
+  for (const char* cut : {"%00.png", "%00", "%2500%00"}) {
+    SCOPED_TRACE(cut);
+    const WebResult nul = WebClient::FetchText("file://" + (dir_ / "local%20file.txt").string() + cut, 1s);
+    EXPECT_EQ(nul.state, WebState::Error);
+    EXPECT_EQ(nul.body, "");
+    EXPECT_NE(nul.error.find("NUL"), std::string::npos) << nul.error;
+  }
   EXPECT_EQ(WebClient::FetchText("ftp://127.0.0.1/x", 1s).state, WebState::Error);
 }
 

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "platform/runtime/Delegate.h"
 #include "platform/runtime/Value.h"
@@ -67,6 +70,65 @@ TEST(ValueTest, DestroyedHostObjectReadsAsNull) {
   EXPECT_EQ(held.AsObject<Thing>(), nullptr);
 }
 
+TEST(ValueDictTest, KeysKeepTheirKind) {
+  using platform::DictKey;
+  ValueDict dict;
+  dict.Set("1", Value("text one"));
+  dict.Set(DictKey::Integer(1), Value("integer one"));
+  dict.Set(DictKey::Number(2.0), Value("whole float"));  // the integer key 2, as in the scripts
+  dict.Set(DictKey::Number(0.5), Value("half"));
+  dict.Set(DictKey::Flag(true), Value("yes"));
+  dict.Set(DictKey::Flag(false), Value("no"));
+  ASSERT_EQ(dict.Size(), 6u);
+  EXPECT_EQ(dict.Get("1"), Value("text one"));
+  EXPECT_EQ(dict.Get(DictKey::Integer(1)), Value("integer one"));
+  EXPECT_EQ(dict.Get(DictKey::Integer(2)), Value("whole float"));
+  EXPECT_EQ(dict.Entries()[2].first.kind(), DictKey::Kind::Integer);
+  EXPECT_EQ(dict.Get(DictKey::Number(0.5)), Value("half"));
+  EXPECT_EQ(dict.Get(DictKey::Flag(false)), Value("no"));
+  EXPECT_FALSE(dict.Has("True")) << "a flag key is not its text";
+  EXPECT_FALSE(dict.TextKeysOnly());
+  // Text forms, for the callers that read keys as texts.
+  const std::vector<std::string> texts = {"1", "1", "2", "0.5", "True", "False"};
+  for (std::size_t i = 0; i < texts.size(); ++i) EXPECT_EQ(dict.Entries()[i].first.text(), texts[i]);
+  EXPECT_EQ(DictKey::Of(Value(std::uint8_t{7}))->kind(), DictKey::Kind::Integer);
+  EXPECT_FALSE(DictKey::Of(Value(std::numeric_limits<double>::quiet_NaN())));
+  EXPECT_FALSE(DictKey::Of(Value(ValueList{})));
+  EXPECT_THROW(DictKey::Number(std::numeric_limits<double>::quiet_NaN()), std::invalid_argument);
+  EXPECT_EQ(Value(dict).ToString(), "{1: text one, 1: integer one, 2: whole float, 0.5: half, True: yes, False: no}");
+}
+
+// Large enough that lookups go through the hash index; order must survive
+// growth, replacement and removal.
+TEST(ValueDictTest, IndexKeepsInsertionOrderThroughGrowthAndRemoval) {
+  using platform::DictKey;
+  ValueDict dict;
+  constexpr int kCount = 1000;
+  for (int i = 0; i < kCount; ++i) {
+    if (i % 2 == 0) {
+      dict.Set("k" + std::to_string(i), Value(i));
+    } else {
+      dict.Set(DictKey::Integer(i), Value(i));
+    }
+  }
+  dict.Set("k0", Value(-1));  // replaced in place
+  ASSERT_EQ(dict.Size(), static_cast<std::size_t>(kCount));
+  EXPECT_EQ(dict.Entries()[0].second, Value(-1));
+  for (int i = 0; i < 20; ++i) EXPECT_TRUE(dict.Remove(i % 2 == 0 ? DictKey("k" + std::to_string(i)) : DictKey::Integer(i)));
+  EXPECT_FALSE(dict.Remove("k0"));
+  ASSERT_EQ(dict.Size(), static_cast<std::size_t>(kCount - 20));
+  for (int i = 20; i < kCount; ++i) {
+    const Value* found = i % 2 == 0 ? dict.Find("k" + std::to_string(i)) : dict.Find(DictKey::Integer(i));
+    ASSERT_NE(found, nullptr) << i;
+    EXPECT_EQ(*found, Value(i));
+    EXPECT_EQ(dict.Entries()[static_cast<std::size_t>(i - 20)].second, Value(i)) << "order at " << i;
+  }
+  EXPECT_FALSE(dict.Has(DictKey::Integer(20))) << "the text k20 is not the integer 20";
+  while (dict.Size() > 3) ASSERT_TRUE(dict.Remove(dict.Entries().back().first));
+  EXPECT_EQ(dict.Get("k20"), Value(20)) << "back below the index threshold";
+  EXPECT_EQ(dict.Get(DictKey::Integer(21)), Value(21));
+}
+
 TEST(ValueJsonTest, RoundTripKeepsOrderAndReadsNumbersAsDoubles) {
   const auto parsed = platform::FromJson(R"({"b":1,"a":[true,null,"x"],"c":{"d":2.5}})");
   ASSERT_TRUE(parsed);
@@ -77,6 +139,21 @@ TEST(ValueJsonTest, RoundTripKeepsOrderAndReadsNumbersAsDoubles) {
   EXPECT_TRUE(dict->Get("a").AsList()->at(1).IsNull());
   EXPECT_EQ(platform::ToJson(*parsed), R"({"b":1.0,"a":[true,null,"x"],"c":{"d":2.5}})");
   EXPECT_EQ(platform::ToJson(Value(ValueDict{})), "{}");
+}
+
+TEST(ValueJsonTest, RepeatedNamesKeepTheirFirstPlaceAndKeysOfOtherKindsWriteAsText) {
+  const auto parsed = platform::FromJson(R"({"a":1,"b":2,"a":3})");
+  ASSERT_TRUE(parsed);
+  ASSERT_EQ(parsed->AsDict()->Size(), 2u);
+  EXPECT_EQ(parsed->AsDict()->Entries()[0].first, "a");
+  EXPECT_EQ(parsed->AsDict()->Get("a"), Value(3));
+  EXPECT_TRUE(parsed->AsDict()->TextKeysOnly());
+
+  ValueDict dict;
+  dict.Set(platform::DictKey::Integer(1), Value("x"));
+  dict.Set(platform::DictKey::Number(2.5), Value(ValueList{Value(true), Value()}));
+  dict.Set("t\"q", Value("caf\xC3\xA9 \xFF"));  // invalid UTF-8 is replaced, not dropped
+  EXPECT_EQ(platform::ToJson(Value(dict)), "{\"1\":\"x\",\"2.5\":[true,null],\"t\\\"q\":\"caf\xC3\xA9 \xEF\xBF\xBD\"}");
 }
 
 TEST(ValueJsonTest, RejectsMalformedAndTooDeepText) {

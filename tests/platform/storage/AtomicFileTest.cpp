@@ -143,6 +143,62 @@ TEST_F(AtomicFileTest, ConcurrentWritersNeverMixPayloads) {
   EXPECT_EQ(Entries(), std::vector<std::string>{"race"});
 }
 
+// The streaming form, as downloads and unpacked entries use it: pieces in
+// order or at their offsets; nothing at the target until Commit, and no
+// temporary once the writer is gone, committed or not.
+TEST_F(AtomicFileTest, StreamedWriterReplacesTheTargetOnlyOnCommit) {
+  const fs::path file = dir_ / "streamed.bin";
+  Put(file, "old");
+  {
+    AtomicFileWriter writer(file);
+    ASSERT_TRUE(writer.ok()) << writer.error();
+    EXPECT_EQ(writer.temporary().parent_path(), dir_);
+    EXPECT_TRUE(writer.Write("head-"));
+    EXPECT_TRUE(writer.WriteAt("tail", 9));
+    EXPECT_TRUE(writer.WriteAt("gap-", 5));
+    EXPECT_TRUE(writer.Write("!"));
+    EXPECT_EQ(ReadWholeFile(file), "old");
+  }
+  EXPECT_EQ(ReadWholeFile(file), "old") << "dropped without Commit";
+  EXPECT_EQ(Entries(), std::vector<std::string>{"streamed.bin"});
+
+  AtomicFileWriter writer(file, 0644, AtomicFileWriter::Durability::Unsynced);
+  EXPECT_TRUE(writer.Write("head-"));
+  EXPECT_TRUE(writer.WriteAt("tail", 9));
+  EXPECT_TRUE(writer.WriteAt("gap-", 5));
+  EXPECT_TRUE(writer.Resize(16));
+  ASSERT_TRUE(writer.Commit()) << writer.error();
+  EXPECT_EQ(ReadWholeFile(file), std::string("head-gap-tail\0\0\0", 16));
+  EXPECT_FALSE(writer.Write("more")) << "a committed writer is done";
+  EXPECT_EQ(Entries(), std::vector<std::string>{"streamed.bin"});
+
+  AtomicFileWriter nowhere(dir_ / "missing" / "x");
+  EXPECT_FALSE(nowhere.ok());
+  EXPECT_NE(nowhere.error().find("missing"), std::string::npos) << nowhere.error();
+  EXPECT_FALSE(nowhere.Write("x"));
+  EXPECT_FALSE(nowhere.Commit());
+}
+
+TEST_F(AtomicFileTest, MoveAsideNeverTakesAnotherFilesName) {
+  std::vector<fs::path> moved;
+  for (const char* bytes : {"one", "two", "three"}) {
+    Put(dir_ / "state", bytes);
+    std::string error;
+    const std::optional<fs::path> aside = MoveAside(dir_ / "state", "damaged", &error);
+    ASSERT_TRUE(aside) << error;
+    EXPECT_EQ(aside->parent_path(), dir_);
+    EXPECT_EQ(aside->filename().string().rfind("state.damaged-", 0), 0u) << *aside;
+    EXPECT_EQ(ReadWholeFile(*aside), bytes);
+    moved.push_back(*aside);
+  }
+  std::sort(moved.begin(), moved.end());
+  EXPECT_EQ(std::unique(moved.begin(), moved.end()), moved.end());
+  EXPECT_FALSE(fs::exists(dir_ / "state"));
+  std::string error;
+  EXPECT_FALSE(MoveAside(dir_ / "state", "damaged", &error));
+  EXPECT_FALSE(error.empty());
+}
+
 TEST_F(AtomicFileTest, ReadWholeFileGivesNothingForMissingOrFolder) {
   EXPECT_EQ(ReadWholeFile(dir_ / "absent"), std::nullopt);
   EXPECT_EQ(ReadWholeFile(dir_), std::nullopt);

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -23,6 +24,7 @@
 #include "platform/storage/AtomicFile.h"
 #include "platform/storage/Folders.h"
 #include "support/ScratchDir.h"
+#include "support/Files.h"
 
 namespace platform {
 namespace {
@@ -73,7 +75,15 @@ mode_t Mode(const fs::path& path) {
   return info.st_mode & 07777;
 }
 
-void Put(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+// Every file in the folder but the settings file itself.
+std::vector<fs::path> Beside(const fs::path& file) {
+  std::vector<fs::path> others;
+  for (const auto& entry : fs::directory_iterator(file.parent_path())) {
+    if (entry.path() != file) others.push_back(entry.path());
+  }
+  return others;
+}
+
 
 class SettingsTest : public ::testing::Test {
  protected:
@@ -203,7 +213,7 @@ TEST_F(SettingsTest, SavedValuesReadBackExactly) {
 // The file is hand-editable and may come from another version: an entry that
 // cannot be read is dropped with a warning, the rest load.
 TEST_F(SettingsTest, ReadsTheFileFormatAndDropsOnlyBadEntries) {
-  Put(file_, R"({"version": 1, "values": {
+  support::WriteFile(file_, R"({"version": 1, "values": {
       "coins": {"int": 1500},
       "volume": {"float": 0.75},
       "whole": {"float": 2},
@@ -271,32 +281,34 @@ TEST_F(SettingsTest, CrashBeforeRenameLeavesPreviousFileWhole) {
   ASSERT_EQ(status, 3);
 
   EXPECT_EQ(ReadWholeFile(file_), before);
+
+  // The crash hit after the new table was complete: the stray temporary
+  // holds all of it, which is why renaming it is the only step left.
+  const std::vector<fs::path> strays = Beside(file_);
+  ASSERT_EQ(strays.size(), 1u);
+  EXPECT_EQ(strays[0].filename().string().rfind("settings.json.tmp.", 0), 0u) << strays[0];
+  EXPECT_NE(ReadWholeFile(strays[0])->find(std::string(100000, 'x')), std::string::npos);
+
+  // The next start reads the previous file and clears the stray away; a
+  // temporary of a process that still runs (a save in progress) stays.
+  const fs::path live = dir_ / ("settings.json.tmp." + std::to_string(::getppid()) + ".7");
+  support::WriteFile(live, "in progress");
   Settings loaded(file_);
   EXPECT_EQ(loaded.GetInt("coins"), 100);
   EXPECT_EQ(loaded.GetString("name"), "Ann");
   EXPECT_FALSE(loaded.HasKey("extra"));
   EXPECT_EQ(log_->Count(LogLevel::Error), 0);
-
-  // The crash hit after the new table was complete: the stray temporary
-  // holds all of it, which is why renaming it is the only step left.
-  std::vector<fs::path> strays;
-  for (const auto& entry : fs::directory_iterator(dir_)) {
-    if (entry.path() != file_) strays.push_back(entry.path());
-  }
-  ASSERT_EQ(strays.size(), 1u);
-  Settings stray(strays[0]);
-  EXPECT_EQ(stray.GetInt("coins", -1), 0);
-  EXPECT_EQ(stray.GetString("extra").size(), 100000u);
+  EXPECT_EQ(Beside(file_), std::vector<fs::path>{live});
 }
 
-TEST_F(SettingsTest, DamagedFileIsReportedReadAsEmptyAndKeptUntilSave) {
+TEST_F(SettingsTest, DamagedFileIsMovedAsideWholeBeforeAnythingIsWritten) {
   const std::vector<std::string> damaged = {
       "",
       "{\"version\": 1, \"values\": {\"coins\": {\"int\": 5}",  // cut short
       "not json",
       "[1, 2]",
       R"({"values": {"coins": {"int": 5}}})",
-      R"({"version": 2, "values": {"coins": {"int": 5}}})",
+      R"({"version": 0, "values": {"coins": {"int": 5}}})",
       R"({"version": "1", "values": {"coins": {"int": 5}}})",
       R"({"version": 1})",
       R"({"version": 1, "values": [1]})",
@@ -304,19 +316,154 @@ TEST_F(SettingsTest, DamagedFileIsReportedReadAsEmptyAndKeptUntilSave) {
   };
   for (const std::string& bytes : damaged) {
     SCOPED_TRACE(bytes);
-    Put(file_, bytes);
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    support::WriteFile(file_, bytes);
     log_->Clear();
 
     Settings settings(file_);
     EXPECT_FALSE(settings.HasKey("coins"));
-    EXPECT_EQ(log_->Count(LogLevel::Error, file_.string()), 1);
-    EXPECT_EQ(ReadWholeFile(file_), bytes);
+    EXPECT_FALSE(fs::exists(file_)) << "moved aside at once";
+    const std::vector<fs::path> aside = Beside(file_);
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(aside[0].filename().string().rfind("settings.json.damaged-", 0), 0u) << aside[0];
+    EXPECT_EQ(ReadWholeFile(aside[0]), bytes);
+    EXPECT_EQ(log_->Count(LogLevel::Error, "moved aside to '" + aside[0].string() + "'"), 1);
 
+    // Nothing changed: nothing is written. A change is saved as usual.
+    ASSERT_TRUE(settings.Save());
+    EXPECT_FALSE(fs::exists(file_));
     settings.SetInt("fresh", 1);
     ASSERT_TRUE(settings.Save());
     log_->Clear();
     EXPECT_EQ(Settings(file_).GetInt("fresh"), 1);
     EXPECT_EQ(log_->Count(LogLevel::Error), 0);
+    EXPECT_EQ(ReadWholeFile(aside[0]), bytes);
+  }
+
+  // A second damaged file never takes the first one's place.
+  fs::remove_all(dir_);
+  fs::create_directories(dir_);
+  for (const char* bytes : {"first", "second"}) {
+    support::WriteFile(file_, bytes);
+    Settings settings(file_);
+  }
+  std::vector<std::string> kept;
+  for (const fs::path& path : Beside(file_)) kept.push_back(*ReadWholeFile(path));
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(kept, (std::vector<std::string>{"first", "second"}));
+}
+
+TEST_F(SettingsTest, AFileOfANewerVersionIsReadButNeverReplaced) {
+  const std::string newer = R"({"version": 2, "values": {"coins": {"int": 5}, "shape": {"list": [1]}}})";
+  support::WriteFile(file_, newer);
+  Settings settings(file_);
+  EXPECT_TRUE(settings.readOnly());
+  EXPECT_EQ(settings.GetInt("coins"), 5);
+  EXPECT_EQ(log_->Count(LogLevel::Warning, "newer version (format 2); its settings are read-only for this run"), 1);
+
+  settings.SetInt("coins", 6);
+  log_->Clear();
+  EXPECT_TRUE(settings.Save());
+  EXPECT_TRUE(settings.Save());
+  EXPECT_EQ(log_->Count(LogLevel::Warning, "not saving to '" + file_.string() + "'"), 1) << "said once";
+  EXPECT_EQ(settings.GetInt("coins"), 6);
+  EXPECT_EQ(ReadWholeFile(file_), newer);
+  EXPECT_TRUE(Beside(file_).empty());
+}
+
+TEST_F(SettingsTest, ARunThatChangesNothingWritesNothing) {
+  {
+    Settings settings(file_);
+    ASSERT_TRUE(settings.Save());
+    EXPECT_FALSE(fs::exists(file_)) << "no file for an empty, unchanged table";
+    settings.SetInt("coins", 5);
+    settings.SetFloat("zero", 0.0f);
+    ASSERT_TRUE(settings.Save());
+  }
+  // Hand-formatted, so any rewrite would show.
+  const std::string bytes = "{\"version\":1,\"values\":{\"coins\":{\"int\":5},\"zero\":{\"float\":0}}}";
+  support::WriteFile(file_, bytes);
+  struct stat before {};
+  ASSERT_EQ(::stat(file_.c_str(), &before), 0);
+
+  Settings settings(file_);
+  settings.SetInt("coins", 5);     // the value it already holds
+  settings.DeleteKey("missing");   // nothing to delete
+  ASSERT_TRUE(settings.Save());
+  struct stat after {};
+  ASSERT_EQ(::stat(file_.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino) << "not replaced";
+  EXPECT_EQ(ReadWholeFile(file_), bytes);
+
+  settings.SetFloat("zero", -0.0f);  // another bit pattern is a change
+  ASSERT_TRUE(settings.Save());
+  EXPECT_NE(ReadWholeFile(file_), bytes);
+  EXPECT_TRUE(std::signbit(Settings(file_).GetFloat("zero", 1)));
+}
+
+// Runs `body` in a child that is killed if it takes more than a few
+// seconds: a load that blocks shows as a failure, not as a hung test.
+int RunBounded(const std::function<void()>& body) {
+  return RunInChild([&] {
+    ::alarm(10);
+    body();
+  });
+}
+
+TEST_F(SettingsTest, OnlyARegularFileIsOpenedAndNothingElseIsReplaced) {
+  const fs::path fifo = dir_ / "fifo.json";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const fs::path device = dir_ / "device.json";
+  fs::create_symlink("/dev/zero", device);  // endless bytes if it were read
+  for (const fs::path& path : {fifo, device}) {
+    SCOPED_TRACE(path.filename().string());
+    const int status = RunBounded([&] {
+      Settings settings(path);
+      settings.SetInt("coins", 1);
+      ::_exit(!settings.readOnly() ? 4 : settings.Save() ? 5 : 0);
+    });
+    EXPECT_EQ(status, 0) << "4: would be replaced, 5: saved over it, -1: blocked";
+  }
+  struct stat info {};
+  ASSERT_EQ(::lstat(fifo.c_str(), &info), 0);
+  EXPECT_TRUE(S_ISFIFO(info.st_mode));
+  EXPECT_TRUE(fs::is_symlink(device));
+  if (HasFailure()) return;  // loading here would block the test runner
+
+  Settings settings(fifo);
+  EXPECT_EQ(log_->Count(LogLevel::Error, "cannot read '" + fifo.string() + "': not a regular file"), 1);
+  EXPECT_EQ(Beside(dir_ / "none").size(), 2u) << "nothing moved aside, nothing added";
+}
+
+TEST_F(SettingsTest, AnOversizedFileIsMovedAsideUnread) {
+  std::string big = R"({"version": 1, "values": {"pad": {"string": ")";
+  big.append(Settings::kMaxFileBytes, 'x');
+  big += R"("}}})";
+  support::WriteFile(file_, big);
+  Settings settings(file_);
+  EXPECT_FALSE(settings.HasKey("pad"));
+  const std::vector<fs::path> aside = Beside(file_);
+  ASSERT_EQ(aside.size(), 1u);
+  EXPECT_EQ(fs::file_size(aside[0]), big.size());
+  EXPECT_EQ(log_->Count(LogLevel::Error, "larger than " + std::to_string(Settings::kMaxFileBytes) + " bytes"), 1);
+}
+
+TEST_F(SettingsTest, ParseErrorsNameThePlaceNeverTheStoredText) {
+  const std::string secret = "tok-4f8a9c2e-SECRET";
+  for (const std::string& bytes :
+       {R"({"version": 1, "values": {"token": {"string": ")" + secret,            // cut inside the value
+        R"({"version": 1, "values": {"token": {"string": ")" + secret + "\x01\"}}}",  // a control character
+        R"({"version": 1, "values": {"token": {"string": ")" + secret + "\"}} x"}) {
+    SCOPED_TRACE(bytes);
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    support::WriteFile(file_, bytes);
+    log_->Clear();
+    Settings settings(file_);
+    EXPECT_EQ(log_->Count(LogLevel::Error, "byte "), 1);
+    EXPECT_EQ(log_->Count(LogLevel::Error, "SECRET"), 0);
+    EXPECT_EQ(log_->Count(LogLevel::Error, "last read"), 0);
   }
 }
 
@@ -333,7 +480,7 @@ TEST_F(SettingsTest, UnusableFileIsReportedAndFailedSaveKeepsValues) {
   EXPECT_EQ(settings.GetInt("coins"), 5);
 
   // A file where the parent folder should be.
-  Put(dir_ / "plain", "x");
+  support::WriteFile(dir_ / "plain", "x");
   Settings nested(dir_ / "plain" / "settings.json");
   nested.SetInt("coins", 6);
   log_->Clear();
@@ -377,7 +524,7 @@ TEST_F(SettingsTest, SaveCreatesMissingFoldersPrivately) {
 }
 
 TEST_F(SettingsTest, CurrentIsInstalledOrLoadedFromTheSettingsFile) {
-  Put(file_, R"({"version": 1, "values": {"coins": {"int": 77}}})");
+  support::WriteFile(file_, R"({"version": 1, "values": {"coins": {"int": 77}}})");
   Folders::SetSettingsFile(file_);
   Settings::SetCurrent(nullptr);
 
@@ -465,13 +612,38 @@ TEST_F(FoldersTest, DataPathIsCreatedPrivateAndTextEndsWithSlash) {
   EXPECT_TRUE(Folders::DataPath().is_absolute());
   EXPECT_EQ(Folders::DataPathText(), (fs::current_path() / "relative/data").string() + "/");
 
-  Put(dir_ / "file", "x");
+  support::WriteFile(dir_ / "file", "x");
   Folders::SetDataPath(dir_ / "file" / "data");
   std::string error;
   EXPECT_FALSE(Folders::EnsureDataPath(&error));
   EXPECT_NE(error.find("file"), std::string::npos) << error;
 
   Folders::SetDataPath({});
+}
+
+// A folder that exists but takes no file is as unusable as one that cannot be
+// made. /proc/self refuses new files even to root; a folder without write
+// permission refuses them to everyone else.
+TEST_F(FoldersTest, AnExistingFolderThatTakesNoFileIsRefused) {
+  std::vector<fs::path> unwritable = {"/proc/self"};
+  if (::geteuid() != 0) {
+    fs::create_directory(dir_ / "locked");
+    ASSERT_EQ(::chmod((dir_ / "locked").c_str(), 0500), 0);
+    unwritable.push_back(dir_ / "locked");
+  }
+  for (const fs::path& folder : unwritable) {
+    SCOPED_TRACE(folder.string());
+    Folders::SetDataPath(folder);
+    std::string error;
+    EXPECT_FALSE(Folders::EnsureDataPath(&error));
+    EXPECT_NE(error.find("cannot write in '" + folder.string()), std::string::npos) << error;
+  }
+  Folders::SetDataPath(dir_ / "open");
+  std::string error;
+  EXPECT_TRUE(Folders::EnsureDataPath(&error)) << error;
+  EXPECT_TRUE(fs::is_empty(dir_ / "open")) << "the check leaves nothing behind";
+  Folders::SetDataPath({});
+  if (::geteuid() != 0) ::chmod((dir_ / "locked").c_str(), 0700);
 }
 
 }  // namespace
