@@ -4,33 +4,17 @@
 
 namespace platform {
 
-LuaCallFrame::LuaCallFrame(LuaCore& core, int nargs) : core_(&core) {
-  if (!core.Ready()) [[unlikely]] {
-    if (const char* refusal = core.Refusal()) {
-      Refuse(refusal);
-      return;
-    }
+bool LuaCallFrame::Admit() {
+  if (const char* refusal = core_->Refusal()) {
+    Refuse(refusal);
+    return false;
   }
-  lua_State* L = core.main();
-  base_ = lua_gettop(L);
-  if (!lua_checkstack(L, nargs + 3)) [[unlikely]] {
-    Refuse("Lua stack overflow");
-    return;
-  }
-  lua_pushcfunction(L, &LuaTracebackHandler);
-  handler_ = base_ + 1;
-  core.EnterCall();
-  entered_ = true;
-  L_ = L;
+  return true;  // released slots were waiting, and are let go now
 }
+
+void LuaCallFrame::CloseAsked() { core_->Close(); }
 
 void LuaCallFrame::Refuse(const char* why) { failure_ = std::make_unique<LuaResult>(LuaResult::Failure(why)); }
-
-LuaCallFrame::~LuaCallFrame() {
-  if (!entered_) return;
-  if (!restored_) lua_settop(core_->main(), base_);
-  core_->LeaveCall();  // the last thing: it may close the state
-}
 
 bool LuaCallFrame::PushPath(std::string_view path) {
   const LuaPath& resolved = core_->PathOf(path);

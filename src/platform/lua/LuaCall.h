@@ -7,6 +7,7 @@
 
 #include <lua.hpp>
 
+#include <atomic>
 #include <concepts>
 #include <cstdint>
 #include <exception>
@@ -14,6 +15,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <type_traits>
 
 #include "platform/lua/LuaResult.h"
@@ -24,6 +26,29 @@ namespace platform {
 
 class LuaCore;
 struct LuaPath;
+
+// The traceback error handler of every protected call from the host.
+int LuaTracebackHandler(lua_State* L);
+
+// The part of a state's core every call from the host goes through: the
+// state, whether it is open, whose thread it is on, released slots waiting
+// to be let go, and the calls under way (a close asked for meanwhile waits
+// for the outermost one). Kept where a call frame sees it, so going in and
+// out of a call costs no function call of its own.
+struct LuaCallGate {
+  lua_State* L = nullptr;
+  std::atomic<bool> open{false};
+  std::atomic<bool> hasReleased{false};
+  std::thread::id owner = std::this_thread::get_id();
+  int callDepth = 0;
+  bool closeRequested = false;
+
+  bool OnOwnerThread() const { return std::this_thread::get_id() == owner; }
+  // Open, on its thread, and no released slot waits: a call may go in at once.
+  bool Ready() const {
+    return open.load(std::memory_order_acquire) && !hasReleased.load(std::memory_order_acquire) && OnOwnerThread();
+  }
+};
 
 // The result of a typed call: its first result as R (R's default when the
 // function gave none), or the failure with its traceback.
@@ -48,8 +73,25 @@ class LuaCallFrame {
   // Refused (and logged, as every refusal is) when the state is closed or
   // this is not its thread; else ready for the function and `nargs`
   // arguments to be pushed.
-  LuaCallFrame(LuaCore& core, int nargs);
-  ~LuaCallFrame();
+  LuaCallFrame(LuaCore& core, LuaCallGate& gate, int nargs) : core_(&core), gate_(&gate) {
+    if (!gate.Ready() && !Admit()) [[unlikely]] return;
+    lua_State* L = gate.L;
+    base_ = lua_gettop(L);
+    if (!lua_checkstack(L, nargs + 3)) [[unlikely]] {
+      Refuse("Lua stack overflow");
+      return;
+    }
+    lua_pushcfunction(L, &LuaTracebackHandler);
+    handler_ = base_ + 1;
+    ++gate.callDepth;
+    entered_ = true;
+    L_ = L;
+  }
+  ~LuaCallFrame() {
+    if (!entered_) return;
+    if (!restored_) lua_settop(gate_->L, base_);
+    if (--gate_->callDepth == 0 && gate_->closeRequested) [[unlikely]] CloseAsked();  // the last thing
+  }
   LuaCallFrame(const LuaCallFrame&) = delete;
   LuaCallFrame& operator=(const LuaCallFrame&) = delete;
 
@@ -79,10 +121,13 @@ class LuaCallFrame {
 
  private:
   void Failed();  // the error on top becomes the failure
+  [[gnu::cold]] bool Admit();  // the gate was not ready: whether the call may go in after all
   [[gnu::cold]] void Refuse(const char* why);
+  [[gnu::cold]] void CloseAsked();
   bool PushPathSlowly(const LuaPath& path, std::size_t at, int type);
 
   LuaCore* core_;
+  LuaCallGate* gate_;
   lua_State* L_ = nullptr;
   int base_ = 0;
   int handler_ = 0;
@@ -145,9 +190,9 @@ R LuaReadResult(lua_State* L, int index) {
 
 // Pushes `push`'s function, then the arguments, calls, and reads the result.
 template <class R, class Push, class... A>
-LuaReturn<R> LuaRun(LuaCore& core, Push&& push, const A&... args) {
+LuaReturn<R> LuaRun(LuaCore& core, LuaCallGate& gate, Push&& push, const A&... args) {
   LuaReturn<R> out;
-  LuaCallFrame frame(core, static_cast<int>(sizeof...(A)));
+  LuaCallFrame frame(core, gate, static_cast<int>(sizeof...(A)));
   if (frame.state() && push(frame)) {
     try {
       (LuaPushArgument(frame.state(), args), ...);

@@ -53,45 +53,45 @@ constexpr std::string_view kTracebackMark = "\nstack traceback:";
 
 }  // namespace
 
-LuaCore::LuaCore(const ClassRegistry& classRegistry) : registry(classRegistry), owner_(std::this_thread::get_id()) {
-  L_ = lua_newstate(&Allocate, nullptr);
-  *static_cast<LuaCore**>(lua_getextraspace(L_)) = this;
-  lua_atpanic(L_, &Panic);
-  lua_setwarnf(L_, &Warn, this);
-  luaL_openlibs(L_);
+LuaCore::LuaCore(const ClassRegistry& classRegistry) : registry(classRegistry) {
+  lua_State* const L = gate.L = lua_newstate(&Allocate, nullptr);
+  *static_cast<LuaCore**>(lua_getextraspace(L)) = this;
+  lua_atpanic(L, &Panic);
+  lua_setwarnf(L, &Warn, this);
+  luaL_openlibs(L);
 
   // registry[ObjectCache] = setmetatable({}, {__mode = "v"})
-  lua_newtable(L_);
-  lua_createtable(L_, 0, 1);
-  lua_pushliteral(L_, "v");
-  lua_setfield(L_, -2, "__mode");
-  lua_setmetatable(L_, -2);
-  lua_rawsetp(L_, LUA_REGISTRYINDEX, lua_keys::ObjectCache());
+  lua_newtable(L);
+  lua_createtable(L, 0, 1);
+  lua_pushliteral(L, "v");
+  lua_setfield(L, -2, "__mode");
+  lua_setmetatable(L, -2);
+  lua_rawsetp(L, LUA_REGISTRYINDEX, lua_keys::ObjectCache());
   // registry[FunctionIds] = setmetatable({}, {__mode = "k"})
-  lua_newtable(L_);
-  lua_createtable(L_, 0, 1);
-  lua_pushliteral(L_, "k");
-  lua_setfield(L_, -2, "__mode");
-  lua_setmetatable(L_, -2);
-  lua_rawsetp(L_, LUA_REGISTRYINDEX, lua_keys::FunctionIds());
-  open_.store(true, std::memory_order_release);
+  lua_newtable(L);
+  lua_createtable(L, 0, 1);
+  lua_pushliteral(L, "k");
+  lua_setfield(L, -2, "__mode");
+  lua_setmetatable(L, -2);
+  lua_rawsetp(L, LUA_REGISTRYINDEX, lua_keys::FunctionIds());
+  gate.open.store(true, std::memory_order_release);
 }
 
 LuaCore::~LuaCore() { Close(); }
 
 void LuaCore::Close() {
-  if (!L_) return;
-  if (callDepth_ > 0) {
-    closeRequested_ = true;
+  if (!gate.L) return;
+  if (gate.callDepth > 0) {
+    gate.closeRequested = true;
     return;
   }
-  closeRequested_ = false;
+  gate.closeRequested = false;
   // Handles released while the state closes (by __gc of the objects it
   // held) must not touch it.
-  open_.store(false, std::memory_order_release);
-  lua_State* L = L_;
+  gate.open.store(false, std::memory_order_release);
+  lua_State* L = gate.L;
   lua_close(L);
-  L_ = nullptr;
+  gate.L = nullptr;
   for (NameSlot& slot : names_) slot = NameSlot{};
   recentPaths_.fill(RecentPath{});
   paths_.clear();
@@ -104,12 +104,12 @@ void LuaCore::Close() {
 void LuaCore::ReleaseRef(int ref) {
   if (ref == LUA_NOREF || ref == LUA_REFNIL || !open()) return;
   if (OnOwnerThread()) {
-    luaL_unref(L_, LUA_REGISTRYINDEX, ref);
+    luaL_unref(gate.L, LUA_REGISTRYINDEX, ref);
     return;
   }
   std::lock_guard lock(releasedMutex_);
   released_.push_back(ref);
-  hasReleased_.store(true, std::memory_order_release);
+  gate.hasReleased.store(true, std::memory_order_release);
 }
 
 const char* LuaCore::Refusal() {
@@ -118,14 +118,14 @@ const char* LuaCore::Refusal() {
     Log::Error("Lua: call refused: not on the main thread");
     return "Lua called off the main thread";
   }
-  if (hasReleased_.load(std::memory_order_acquire)) {
+  if (gate.hasReleased.load(std::memory_order_acquire)) {
     std::vector<int> refs;
     {
       std::lock_guard lock(releasedMutex_);
       refs.swap(released_);
-      hasReleased_.store(false, std::memory_order_release);
+      gate.hasReleased.store(false, std::memory_order_release);
     }
-    for (int ref : refs) luaL_unref(L_, LUA_REGISTRYINDEX, ref);
+    for (int ref : refs) luaL_unref(gate.L, LUA_REGISTRYINDEX, ref);
   }
   return nullptr;
 }
@@ -155,7 +155,7 @@ const LuaPath& LuaCore::FindPath(std::string_view path) {
     // few hundred it starts again.
     if (paths_.size() >= 256) {
       for (auto& [text, known] : paths_) {
-        for (const LuaPath::Part& part : known->parts) luaL_unref(L_, LUA_REGISTRYINDEX, part.ref);
+        for (const LuaPath::Part& part : known->parts) luaL_unref(gate.L, LUA_REGISTRYINDEX, part.ref);
       }
       paths_.clear();
       recentPaths_.fill(RecentPath{});
@@ -165,8 +165,8 @@ const LuaPath& LuaCore::FindPath(std::string_view path) {
     for (std::size_t start = 0;;) {
       const std::size_t dot = path.find('.', start);
       const std::string_view part = path.substr(start, dot == std::string_view::npos ? dot : dot - start);
-      lua_pushlstring(L_, part.data(), part.size());
-      made->parts.push_back(LuaPath::Part{std::string(part), luaL_ref(L_, LUA_REGISTRYINDEX)});
+      lua_pushlstring(gate.L, part.data(), part.size());
+      made->parts.push_back(LuaPath::Part{std::string(part), luaL_ref(gate.L, LUA_REGISTRYINDEX)});
       if (dot == std::string_view::npos) break;
       start = dot + 1;
     }

@@ -19,6 +19,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/lua/LuaCall.h"
 #include "platform/lua/LuaLoader.h"
 #include "platform/lua/LuaResult.h"
 #include "platform/runtime/ClassRegistry.h"
@@ -73,23 +74,18 @@ class LuaCore : public std::enable_shared_from_this<LuaCore> {
   // The core of a state made by LuaState (any of its threads).
   static LuaCore& Of(lua_State* L) { return **static_cast<LuaCore**>(lua_getextraspace(L)); }
 
-  lua_State* main() const { return L_; }
-  bool open() const { return open_.load(std::memory_order_acquire); }
-  bool OnOwnerThread() const { return std::this_thread::get_id() == owner_; }
-  // The state is open, this is its thread and no released slot waits: the
-  // one check a call makes before going in (else Refusal says why not).
-  bool Ready() const {
-    return open_.load(std::memory_order_acquire) && !hasReleased_.load(std::memory_order_acquire) && OnOwnerThread();
-  }
+  lua_State* main() const { return gate.L; }
+  bool open() const { return gate.open.load(std::memory_order_acquire); }
+  bool OnOwnerThread() const { return gate.OnOwnerThread(); }
   // Closes the state; asked for while the host is inside a call into it (a
   // host function the scripts called closing their own state), it closes
   // when that outermost call returns.
   void Close();
 
   // A call from the host into the state begins and ends (see CallScope).
-  void EnterCall() { ++callDepth_; }
+  void EnterCall() { ++gate.callDepth; }
   void LeaveCall() {
-    if (--callDepth_ == 0 && closeRequested_) Close();
+    if (--gate.callDepth == 0 && gate.closeRequested) Close();
   }
 
   // Marks a call from the host into the state for as long as it lives.
@@ -129,6 +125,8 @@ class LuaCore : public std::enable_shared_from_this<LuaCore> {
   }
 
   const ClassRegistry& registry;
+  // What every call from the host checks and counts (LuaCall.h).
+  LuaCallGate gate;
   LuaNameMap<LuaBoundClass> classes;
   LuaNameMap<int> metatableByName;  // object class name -> instance metatable slot
   int genericMetatable = LUA_NOREF;   // objects of classes the registry does not know
@@ -158,14 +156,8 @@ class LuaCore : public std::enable_shared_from_this<LuaCore> {
   const LuaPath& FindPath(std::string_view path);
   LuaNameMap<std::unique_ptr<LuaPath>> paths_;
 
-  lua_State* L_ = nullptr;
-  std::atomic<bool> open_{false};
-  std::thread::id owner_;
   std::mutex releasedMutex_;
   std::vector<int> released_;
-  std::atomic<bool> hasReleased_{false};
-  int callDepth_ = 0;
-  bool closeRequested_ = false;
 };
 
 // The userdata a host object or host callable lives in while Lua holds it.

@@ -40,7 +40,7 @@ std::shared_ptr<LuaFunction> LuaFunction::FromStack(lua_State* L, int index) {
 }
 
 LuaFunction::LuaFunction(std::shared_ptr<LuaCore> core, int ref, std::uint64_t id)
-    : core_(std::move(core)), ref_(ref), id_(id) {}
+    : core_(std::move(core)), gate_(&core_->gate), ref_(ref), id_(id) {}
 
 LuaFunction::~LuaFunction() { core_->ReleaseRef(ref_); }
 
@@ -54,7 +54,7 @@ bool LuaFunction::Push(lua_State* L) const {
 
 LuaResult LuaFunction::Call(std::span<const Value> args) const {
   const int count = static_cast<int>(args.size());
-  LuaCallFrame frame(*core_, count);
+  LuaCallFrame frame(*core_, core_->gate, count);
   if (!frame.state()) return std::move(*frame.TakeFailure());
   frame.PushFunction(ref_);
   try {
@@ -72,7 +72,7 @@ Value LuaFunction::Invoke(std::span<const Value> args) {
     return {};
   }
   const int count = static_cast<int>(args.size());
-  LuaCallFrame frame(*core_, count);
+  LuaCallFrame frame(*core_, core_->gate, count);
   if (frame.state()) {
     frame.PushFunction(ref_);
     try {

@@ -50,7 +50,7 @@ class LuaFunction final : public Callable {
   //   auto sum = add->Run<std::int64_t>(1, 2);  // sum.ok, sum.value, sum.failure
   template <class R = void, class... A>
   LuaReturn<R> Run(const A&... args) const {
-    return LuaRun<R>(*core_, [this](LuaCallFrame& frame) { return frame.PushFunction(ref_); }, args...);
+    return LuaRun<R>(*core_, *gate_, [this](LuaCallFrame& frame) { return frame.PushFunction(ref_); }, args...);
   }
   bool Equals(const Callable& other) const override;
 
@@ -65,6 +65,7 @@ class LuaFunction final : public Callable {
 
  private:
   std::shared_ptr<LuaCore> core_;
+  LuaCallGate* gate_;  // the core's
   int ref_;
   std::uint64_t id_;
   mutable std::atomic<bool> reportedInert_{false};

@@ -138,7 +138,7 @@ bool SetPath(lua_State* L, std::string_view path) {
 
 }  // namespace
 
-LuaState::LuaState(const ClassRegistry& registry) : core_(std::make_shared<LuaCore>(registry)) {
+LuaState::LuaState(const ClassRegistry& registry) : core_(std::make_shared<LuaCore>(registry)), gate_(&core_->gate) {
   lua_State* L = core_->main();
   LuaInstallBinding(L);
   InstallHostSearcher(L);
@@ -156,7 +156,7 @@ LuaResult LuaState::DoString(std::string_view code, std::string_view chunkName) 
 }
 
 LuaResult LuaState::DoBuffer(std::span<const std::uint8_t> bytes, std::string_view chunkName) {
-  LuaCallFrame frame(*core_, 0);
+  LuaCallFrame frame(*core_, core_->gate, 0);
   if (!frame.state() || !frame.PushChunk(bytes, chunkName)) return std::move(*frame.TakeFailure());
   return frame.CallAll(0);
 }
@@ -179,7 +179,7 @@ LuaResult LuaState::DoFile(std::string_view name) {
 
 LuaResult LuaState::Call(std::string_view path, std::span<const Value> args) {
   const int count = static_cast<int>(args.size());
-  LuaCallFrame frame(*core_, count);
+  LuaCallFrame frame(*core_, core_->gate, count);
   if (!frame.state() || !frame.PushPath(path)) return std::move(*frame.TakeFailure());
   try {
     for (const Value& arg : args) LuaPush(frame.state(), arg);

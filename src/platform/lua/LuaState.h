@@ -62,7 +62,7 @@ class LuaState {
   // than the tables on the way.
   template <class R = void, class... A>
   LuaReturn<R> Run(std::string_view path, const A&... args) {
-    return LuaRun<R>(*core_, [path](LuaCallFrame& frame) { return frame.PushPath(path); }, args...);
+    return LuaRun<R>(*core_, *gate_, [path](LuaCallFrame& frame) { return frame.PushPath(path); }, args...);
   }
 
   // Reads and writes a value by dotted path ("package.path"). Reads hold
@@ -93,6 +93,7 @@ class LuaState {
 
  private:
   std::shared_ptr<LuaCore> core_;
+  LuaCallGate* gate_;  // the core's
 };
 
 }  // namespace platform
