@@ -87,7 +87,6 @@ void WGSocketNew::ConnectCompleted(std::error_code error) {
   }
   if (!error) {
     connected_.store(true, std::memory_order_release);
-    SetState(WGSocketState::connected);
     std::weak_ptr<WGSocketNew> weak = weak_from_this();
     std::shared_ptr<platform::TcpSocket> socket;
     {
@@ -113,6 +112,11 @@ void WGSocketNew::ConnectCompleted(std::error_code error) {
       std::lock_guard lock(mutex_);
       transporter_ = transporter;
     }
+    // Told once the transporter is in place, so a send right after the
+    // hand-off goes out (a connect that outlasted its wait is reported by
+    // the hand-off alone), and before the receive loop starts, so a drop
+    // that it finds is never overwritten.
+    SetState(WGSocketState::connected);
     transporter->start();
   } else {
     platform::Log::Error("socket error: " + error.message());
@@ -174,12 +178,14 @@ void WGSocketNew::disconnect() {
   Debuger::Log("please disconnect!!!!!!!!!!!!!!!!!!!!!!!!!!@@@@@@");
   // One caller wins when the main thread and the I/O thread race here.
   if (!connected_.exchange(false, std::memory_order_acq_rel)) return;
-  SetState(WGSocketState::disconnected);
+  // Closed before the state tells of it, so that whoever hears of the drop
+  // finds the transporter gone and a send fails (and is logged) at once.
   try {
     Closed();
   } catch (const std::exception& error) {
     Debuger::Log(std::string("Close error:::") + error.what());
   }
+  SetState(WGSocketState::disconnected);
 }
 
 void WGSocketNew::Closed() {

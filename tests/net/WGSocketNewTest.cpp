@@ -1,9 +1,11 @@
 #include "net/WGSocketNew.h"
 
 #include "platform/net/IpAddress.h"
+#include "platform/net/TcpSocket.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -55,6 +57,49 @@ class Owner : public WGISocket {
   mutable std::mutex mutex_;
   std::condition_variable changed_;
   std::string received_;
+};
+
+// Holds the engine's I/O thread in a receive handler until released, so that
+// whatever else wants that thread (a connect's completion) waits.
+class IoThreadBlocker {
+ public:
+  IoThreadBlocker() : socket_(platform::TcpSocket::Open({"127.0.0.1", false})) {
+    std::unique_lock lock(mutex_);
+    socket_->AsyncConnect({"127.0.0.1", false}, server_.port(), [this](std::error_code error) {
+      EXPECT_FALSE(error) << error.message();
+      socket_->AsyncReceive(buffer_, [this](std::size_t, std::error_code) {
+        std::unique_lock held(mutex_);
+        entered_ = true;
+        changed_.notify_all();
+        changed_.wait_for(held, 10s, [this] { return released_; });
+      });
+    });
+    lock.unlock();
+    EXPECT_TRUE(server_.WaitForAccepted(1));
+    EXPECT_TRUE(server_.Send("x"));
+    lock.lock();
+    EXPECT_TRUE(changed_.wait_for(lock, 10s, [this] { return entered_; }));
+  }
+  ~IoThreadBlocker() {
+    Release();
+    socket_->Close();
+  }
+  void Release() {
+    {
+      std::lock_guard lock(mutex_);
+      released_ = true;
+    }
+    changed_.notify_all();
+  }
+
+ private:
+  support::GameServer server_;
+  std::shared_ptr<platform::TcpSocket> socket_;
+  std::array<std::uint8_t, 16> buffer_{};
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool entered_ = false;
+  bool released_ = false;
 };
 
 class WGSocketNewTest : public ::testing::Test {
@@ -150,11 +195,11 @@ TEST_F(WGSocketNewTest, AServerThatClosesAtOnceIsReportedAsOneDrop) {
 }
 
 TEST_F(WGSocketNewTest, AConnectThatOutlastsItsWaitIsReportedWhenItCompletes) {
-  support::GameServer held({.holdConnects = true});
+  IoThreadBlocker blocker;  // the connect cannot complete while it holds the I/O thread
   auto client = Client();
   client->timeoutMSec = 100;
   const auto start = std::chrono::steady_clock::now();
-  client->connect("127.0.0.1", held.port());
+  client->connect("127.0.0.1", server.port());
   EXPECT_GE(std::chrono::steady_clock::now() - start, 100ms);
   EXPECT_EQ(client->state(), WGSocketState::idle);
   client->sendString("too early");
@@ -165,13 +210,26 @@ TEST_F(WGSocketNewTest, AConnectThatOutlastsItsWaitIsReportedWhenItCompletes) {
   client->onUpdate(0);
   EXPECT_TRUE(owner->events.empty());
 
-  held.ReleaseHeld();
+  blocker.Release();
   ASSERT_TRUE(client->WaitForReport(10s));
   client->onUpdate(0);
   EXPECT_EQ(owner->events, std::vector<std::string>{"connected"});
   client->sendString("in time");
-  ASSERT_TRUE(held.WaitForTexts(1));
-  EXPECT_EQ(held.texts(), std::vector<std::string>{"in time"});
+  ASSERT_TRUE(server.WaitForTexts(1));
+  EXPECT_EQ(server.texts(), std::vector<std::string>{"in time"});
+}
+
+TEST_F(WGSocketNewTest, ClosingEndsAConnectStillUnderWay) {
+  IoThreadBlocker blocker;
+  auto client = Client();
+  client->timeoutMSec = 0;
+  client->connect("127.0.0.1", server.port());
+  client->Closed();
+  blocker.Release();
+  ASSERT_TRUE(client->WaitForReport(10s));
+  EXPECT_EQ(client->state(), WGSocketState::disconnected);
+  EXPECT_FALSE(client->connected());
+  EXPECT_EQ(server.accepted(), 0);
 }
 
 TEST_F(WGSocketNewTest, ADropWhileTheConnectionIsReportedIsReportedNext) {
@@ -193,12 +251,14 @@ TEST_F(WGSocketNewTest, AReleasedClientTellsItsOwnerNothing) {
   auto client = Client();
   client->connect("127.0.0.1", server.port());
   client->release();
+  client->onUpdate(0);  // the connection, told to nobody
   server.Send("unheard");
   server.CloseConnections();
   ASSERT_TRUE(client->WaitForReport(10s));
-  client->onUpdate(0);
+  client->onUpdate(0);  // the drop, likewise
   EXPECT_TRUE(owner->events.empty());
   EXPECT_EQ(client->state(), WGSocketState::idle);
+  EXPECT_TRUE(owner->received().empty());
 }
 
 TEST_F(WGSocketNewTest, AnOwnerThatFailsOnReceivedBytesLosesTheConnection) {

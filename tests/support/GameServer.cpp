@@ -24,9 +24,8 @@ namespace {
 
 void Fail(const char* what) { throw std::runtime_error(std::string("game server: ") + what + ": " + std::strerror(errno)); }
 
-// A listening socket on the loopback address of one family, on an ephemeral
-// port; `backlog` 0 keeps one connection in the queue and no more.
-int Listen(bool v6, int backlog, std::uint16_t& port) {
+// A listening socket on the loopback address of one family, on an ephemeral port.
+int Listen(bool v6, std::uint16_t& port) {
   const int fd = ::socket(v6 ? AF_INET6 : AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) Fail("socket");
   const int on = 1;
@@ -46,33 +45,10 @@ int Listen(bool v6, int backlog, std::uint16_t& port) {
     length = sizeof(sockaddr_in);
   }
   if (::bind(fd, reinterpret_cast<sockaddr*>(&address), length) != 0) Fail("bind");
-  if (::listen(fd, backlog) != 0) Fail("listen");
+  if (::listen(fd, 16) != 0) Fail("listen");
   if (::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) Fail("getsockname");
   port = ntohs(v6 ? reinterpret_cast<sockaddr_in6*>(&address)->sin6_port
                   : reinterpret_cast<sockaddr_in*>(&address)->sin_port);
-  return fd;
-}
-
-// A client connection that fills a held listener's queue.
-int Filler(bool v6, std::uint16_t port) {
-  const int fd = ::socket(v6 ? AF_INET6 : AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) Fail("socket");
-  sockaddr_storage address{};
-  socklen_t length = 0;
-  if (v6) {
-    auto* a = reinterpret_cast<sockaddr_in6*>(&address);
-    a->sin6_family = AF_INET6;
-    a->sin6_addr = in6addr_loopback;
-    a->sin6_port = htons(port);
-    length = sizeof(sockaddr_in6);
-  } else {
-    auto* a = reinterpret_cast<sockaddr_in*>(&address);
-    a->sin_family = AF_INET;
-    a->sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a->sin_port = htons(port);
-    length = sizeof(sockaddr_in);
-  }
-  if (::connect(fd, reinterpret_cast<sockaddr*>(&address), length) != 0) Fail("connect");
   return fd;
 }
 
@@ -97,7 +73,6 @@ struct GameServer::Impl {
   Options options;
   int listeners[2] = {-1, -1};  // IPv4, IPv6
   std::uint16_t ports[2] = {0, 0};
-  std::vector<int> fillers;
   int wake[2] = {-1, -1};
   std::thread thread;
 
@@ -188,16 +163,12 @@ struct GameServer::Impl {
     for (;;) {
       std::vector<pollfd> polled;
       polled.push_back({wake[0], POLLIN, 0});
-      bool listen;
       {
         std::lock_guard lock(mutex);
         if (stopping) return;
-        listen = !options.holdConnects;
       }
-      if (listen) {
-        for (int listener : listeners) {
-          if (listener >= 0) polled.push_back({listener, POLLIN, 0});
-        }
+      for (int listener : listeners) {
+        if (listener >= 0) polled.push_back({listener, POLLIN, 0});
       }
       const std::size_t firstConnection = polled.size();
       for (const auto& [fd, connection] : connections) polled.push_back({fd, POLLIN, 0});
@@ -241,13 +212,8 @@ GameServer::GameServer(Options options) : impl_(std::make_unique<Impl>()) {
   Impl& impl = *impl_;
   impl.options = options;
   if (::pipe2(impl.wake, O_CLOEXEC | O_NONBLOCK) != 0) Fail("pipe");
-  const int backlog = options.holdConnects ? 0 : 16;
-  impl.listeners[0] = Listen(false, backlog, impl.ports[0]);
-  impl.listeners[1] = Listen(true, backlog, impl.ports[1]);
-  if (options.holdConnects) {
-    impl.fillers.push_back(Filler(false, impl.ports[0]));
-    impl.fillers.push_back(Filler(true, impl.ports[1]));
-  }
+  impl.listeners[0] = Listen(false, impl.ports[0]);
+  impl.listeners[1] = Listen(true, impl.ports[1]);
   impl.thread = std::thread([&impl] { impl.Serve(); });
 }
 
@@ -263,7 +229,6 @@ GameServer::~GameServer() {
   for (int fd : impl_->listeners) {
     if (fd >= 0) ::close(fd);
   }
-  for (int fd : impl_->fillers) ::close(fd);
   ::close(impl_->wake[0]);
   ::close(impl_->wake[1]);
 }
@@ -336,22 +301,6 @@ void GameServer::Refuse() {
       if (fd >= 0) ::close(fd);
       fd = -1;
     }
-  });
-}
-
-void GameServer::ReleaseHeld() {
-  impl_->Run([this] {
-    // The fillers wait in the queues: taken out and dropped, they make room
-    // for the held clients, which follow when their SYN comes again.
-    for (int listener : impl_->listeners) {
-      if (listener < 0) continue;
-      const int fd = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
-      if (fd >= 0) ::close(fd);
-    }
-    for (int fd : impl_->fillers) ::close(fd);
-    impl_->fillers.clear();
-    std::lock_guard lock(impl_->mutex);
-    impl_->options.holdConnects = false;
   });
 }
 

@@ -25,10 +25,6 @@ class GameServer {
     bool answerPings = true;
     // Close each connection as soon as it is accepted.
     bool closeOnAccept = false;
-    // Accept nothing until ReleaseHeld(): the listen queue is kept full, so a
-    // client's connect hangs until then (and completes about a second after,
-    // when its SYN is sent again).
-    bool holdConnects = false;
   };
 
   static constexpr std::chrono::milliseconds kWait{10000};
@@ -63,8 +59,6 @@ class GameServer {
   void CloseConnections();
   // Stops listening: later connects are refused.
   void Refuse();
-  // Starts accepting after holdConnects.
-  void ReleaseHeld();
 
  private:
   struct Impl;
