@@ -6,4 +6,5 @@ void RegisterNetClasses(platform::ClassRegistry& registry) {
   Lbind::DeclareNChatInfo(registry);
   Lbind::DeclareChatDataHandler(registry);
   Lbind::DeclareWGSocketNew(registry);
+  Lbind::DeclareBlackJackSocketHandler(registry);
 }

@@ -17,5 +17,6 @@ void DeclareNDataPack(platform::ClassRegistry& registry);
 void DeclareNChatInfo(platform::ClassRegistry& registry);
 void DeclareChatDataHandler(platform::ClassRegistry& registry);
 void DeclareWGSocketNew(platform::ClassRegistry& registry);
+void DeclareBlackJackSocketHandler(platform::ClassRegistry& registry);
 
 }  // namespace Lbind
