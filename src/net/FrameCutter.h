@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -12,10 +13,10 @@
 // frame wait for the next chunk. A length below 0 or above kMaxFrameBytes
 // cannot be framed: the stream is broken.
 //
-// The bytes still waiting are read from an offset, so cutting a frame never
-// moves the rest; they are moved down only once the consumed part is the
-// larger one, and a chunk that arrives with nothing waiting is cut in place.
-// Not thread-safe: its owner locks it.
+// Each received byte is copied once, into its frame: whole frames are cut
+// straight from the chunk, and a frame split over chunks is collected in
+// place until its last byte comes, so nothing already received is moved
+// again. Not thread-safe: its owner locks it.
 class FrameCutter {
  public:
   static constexpr std::int64_t kMaxFrameBytes = std::int64_t{16} << 20;
@@ -29,17 +30,18 @@ class FrameCutter {
   // in order. Once broken, nothing more is cut until Clear().
   Result Append(std::span<const std::uint8_t> chunk, std::deque<platform::ByteVector>& frames);
   // Bytes received and not yet cut into a frame.
-  std::size_t buffered() const { return buffer_.size() - start_; }
+  std::size_t buffered() const { return (inFrame_ ? head_.size() : headBytes_) + partial_.size(); }
   void Clear();
 
  private:
-  // Cuts whole frames from the front of `bytes`; returns how many bytes it
-  // consumed, or sets `result` when a length is out of range.
-  static std::size_t Cut(std::span<const std::uint8_t> bytes, std::deque<platform::ByteVector>& frames,
-                         Result& result);
+  // The length in a 4-byte head, or a broken result.
+  bool ReadLength(const std::uint8_t* head, std::int64_t& length, Result& result);
 
-  platform::ByteVector buffer_;
-  std::size_t start_ = 0;  // the first byte of buffer_ not yet cut
+  std::array<std::uint8_t, 4> head_{};
+  std::size_t headBytes_ = 0;     // bytes of a split head received so far
+  bool inFrame_ = false;          // the head is complete: collecting the body
+  std::size_t wanted_ = 0;        // the body's length while collecting
+  platform::ByteVector partial_;  // the body so far
   bool broken_ = false;
   std::int64_t badLength_ = 0;
 };

@@ -78,6 +78,11 @@ TEST(FrameCutterTest, ALengthBelowZeroOrAboveTheCapBreaksTheStreamUntilCleared) 
     cutter.Clear();
     EXPECT_FALSE(cutter.Append(Bytes(support::GameServer::Frame("later")), frames).broken) << c.name;
     EXPECT_EQ(frames.size(), 2u) << c.name;
+
+    // A bad length split over reads is found once its last byte comes.
+    FrameCutter split;
+    for (std::size_t i = 0; i < 3; ++i) EXPECT_FALSE(split.Append(Bytes(c.head.substr(i, 1)), frames).broken);
+    EXPECT_TRUE(split.Append(Bytes(c.head.substr(3, 1)), frames).broken) << c.name;
   }
 
   // The cap itself is a length like any other.
