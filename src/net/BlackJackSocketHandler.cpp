@@ -227,10 +227,10 @@ void BlackJackSocketHandler::receiveData(const platform::ByteVector& data) {
       msgData_.clear();
       queuedBytes_ = 0;
       streamBroken_ = true;
+      handleStatus_ = HandleStatus::IDLE;
     }
-    handleStatus_ = msgData_.empty() ? HandleStatus::IDLE : HandleStatus::HANDLING;
+    received_.notify_all();
   }
-  received_.notify_all();
 }
 
 bool BlackJackSocketHandler::StreamBroken() const {

@@ -26,10 +26,8 @@ WGSocketNew::~WGSocketNew() {
 }
 
 void WGSocketNew::SetState(WGSocketState state) {
-  {
-    std::lock_guard lock(mutex_);
-    state_.store(state, std::memory_order_release);
-  }
+  std::lock_guard lock(mutex_);
+  state_.store(state, std::memory_order_release);
   changed_.notify_all();
 }
 
@@ -123,10 +121,8 @@ void WGSocketNew::ConnectCompleted(std::error_code error) {
     SetState(WGSocketState::disconnected);
   }
   // Last, so the waiting connect sees the state and the transporter set.
-  {
-    std::lock_guard lock(mutex_);
-    timeoutEvent_ = true;
-  }
+  std::lock_guard lock(mutex_);
+  timeoutEvent_ = true;
   changed_.notify_all();
 }
 

@@ -27,10 +27,8 @@ class Owner : public WGISocket {
  public:
   void receiveData(const platform::ByteVector& data) override {
     if (throwOnReceive) throw std::runtime_error("boom");
-    {
-      std::lock_guard lock(mutex_);
-      received_.append(data.begin(), data.end());
-    }
+    std::lock_guard lock(mutex_);
+    received_.append(data.begin(), data.end());
     changed_.notify_all();
   }
   void socketConnected() override {
@@ -64,42 +62,42 @@ class Owner : public WGISocket {
 class IoThreadBlocker {
  public:
   IoThreadBlocker() : socket_(platform::TcpSocket::Open({"127.0.0.1", false})) {
-    std::unique_lock lock(mutex_);
-    socket_->AsyncConnect({"127.0.0.1", false}, server_.port(), [this](std::error_code error) {
+    // The handler shares the state, as it may still be leaving when this goes.
+    socket_->AsyncConnect({"127.0.0.1", false}, server_.port(), [this, state = state_](std::error_code error) {
       EXPECT_FALSE(error) << error.message();
-      socket_->AsyncReceive(buffer_, [this](std::size_t, std::error_code) {
-        std::unique_lock held(mutex_);
-        entered_ = true;
-        changed_.notify_all();
-        changed_.wait_for(held, 10s, [this] { return released_; });
+      socket_->AsyncReceive(buffer_, [state](std::size_t, std::error_code) {
+        std::unique_lock held(state->mutex);
+        state->entered = true;
+        state->changed.notify_all();
+        state->changed.wait_for(held, 10s, [&] { return state->released; });
       });
     });
-    lock.unlock();
     EXPECT_TRUE(server_.WaitForAccepted(1));
     EXPECT_TRUE(server_.Send("x"));
-    lock.lock();
-    EXPECT_TRUE(changed_.wait_for(lock, 10s, [this] { return entered_; }));
+    std::unique_lock lock(state_->mutex);
+    EXPECT_TRUE(state_->changed.wait_for(lock, 10s, [this] { return state_->entered; }));
   }
   ~IoThreadBlocker() {
     Release();
     socket_->Close();
   }
   void Release() {
-    {
-      std::lock_guard lock(mutex_);
-      released_ = true;
-    }
-    changed_.notify_all();
+    std::lock_guard lock(state_->mutex);
+    state_->released = true;
+    state_->changed.notify_all();
   }
 
  private:
+  struct State {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool entered = false;
+    bool released = false;
+  };
+  std::shared_ptr<State> state_ = std::make_shared<State>();
   support::GameServer server_;
   std::shared_ptr<platform::TcpSocket> socket_;
   std::array<std::uint8_t, 16> buffer_{};
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  bool entered_ = false;
-  bool released_ = false;
 };
 
 class WGSocketNewTest : public ::testing::Test {

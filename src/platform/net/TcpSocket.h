@@ -16,9 +16,10 @@ namespace platform {
 // thread of its own for a socket made with no engine. The thread lives as
 // long as any socket that uses it.
 //
-// Any thread may call every member. Handlers run on the I/O thread, never
-// inside the call that starts them; what they throw is logged and swallowed.
-// A socket closes when its last holder lets go.
+// Open belongs to the main thread (it may make the engine's I/O thread);
+// any thread may call the other members. Handlers run on the I/O thread,
+// never inside the call that starts them; what they throw is logged and
+// swallowed. A socket closes when its last holder lets go.
 class TcpSocket {
  public:
   // Operations of a closed socket end with std::errc::operation_canceled.

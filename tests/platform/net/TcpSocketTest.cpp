@@ -24,11 +24,10 @@ std::span<const std::uint8_t> Bytes(const std::string& text) {
 // What the I/O thread reported, with bounded waits for it.
 class Reports {
  public:
+  // Notifies under the lock: a waiter that returns may destroy this at once.
   void Add(std::string what) {
-    {
-      std::lock_guard lock(mutex_);
-      items_.push_back(std::move(what));
-    }
+    std::lock_guard lock(mutex_);
+    items_.push_back(std::move(what));
     changed_.notify_all();
   }
   bool WaitFor(std::size_t count) {
