@@ -77,21 +77,17 @@ void WGSocketNew::connect(std::string_view host, std::int32_t port) {
 }
 
 void WGSocketNew::ConnectCompleted(std::error_code error) {
-  std::shared_ptr<Transporter> transporter;
+  std::shared_ptr<platform::TcpSocket> socket;
   if (!error) {
     std::lock_guard lock(mutex_);
-    // Closed while the connect was completing: it counts as failed.
-    if (!socket_) error = std::make_error_code(std::errc::operation_canceled);
+    socket = socket_;
+    // Closed or released while the connect was completing: it counts as failed.
+    if (!socket) error = std::make_error_code(std::errc::operation_canceled);
   }
   if (!error) {
     connected_.store(true, std::memory_order_release);
     std::weak_ptr<WGSocketNew> weak = weak_from_this();
-    std::shared_ptr<platform::TcpSocket> socket;
-    {
-      std::lock_guard lock(mutex_);
-      socket = socket_;
-    }
-    transporter = std::make_shared<Transporter>(
+    auto transporter = std::make_shared<Transporter>(
         socket,
         [weak](const platform::ByteVector& data) {
           const auto self = weak.lock();
