@@ -5,4 +5,6 @@ void RegisterNetClasses(platform::ClassRegistry& registry) {
   Lbind::DeclareNDataPack(registry);
   Lbind::DeclareNChatInfo(registry);
   Lbind::DeclareChatDataHandler(registry);
+  Lbind::DeclareWGSocketNew(registry);
+  Lbind::DeclareBlackJackSocketHandler(registry);
 }

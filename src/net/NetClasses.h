@@ -16,5 +16,7 @@ namespace Lbind {
 void DeclareNDataPack(platform::ClassRegistry& registry);
 void DeclareNChatInfo(platform::ClassRegistry& registry);
 void DeclareChatDataHandler(platform::ClassRegistry& registry);
+void DeclareWGSocketNew(platform::ClassRegistry& registry);
+void DeclareBlackJackSocketHandler(platform::ClassRegistry& registry);
 
 }  // namespace Lbind

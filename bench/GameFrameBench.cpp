@@ -1,0 +1,234 @@
+// The game session's frame path, each beside its floor:
+//  - cutting 10 MB of 1 KB frames (a 4-byte length and 1020 bytes of text)
+//    that arrive in 1024-byte chunks, as the socket hands them over, beside a
+//    memcpy of the same chunks;
+//  - a request broadcast on the bus, sent by the session, answered by a
+//    loopback server and delivered back on the bus by the next frame, beside
+//    the same request and reply over a plain blocking socket.
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <deque>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "BenchRatio.h"
+#include "core/ComEvent.h"
+#include "core/Messenger.h"
+#include "model/RoomData.h"
+#include "net/BlackJackSocketHandler.h"
+#include "net/FrameCutter.h"
+#include "platform/engine/Clock.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+
+namespace {
+
+constexpr std::size_t kStreamBytes = 10u << 20;
+constexpr std::size_t kFrameBytes = 1024;  // length prefix included
+constexpr std::size_t kChunkBytes = 1024;
+
+std::string Frame(std::string_view text) {
+  const auto length = static_cast<std::uint32_t>(text.size());
+  std::string frame(4, '\0');
+  for (int i = 0; i < 4; ++i) frame[static_cast<std::size_t>(i)] = static_cast<char>((length >> (8 * i)) & 0xFF);
+  return frame.append(text);
+}
+
+const std::string& Stream() {
+  static const std::string stream = [] {
+    std::string bytes;
+    const std::string frame = Frame("000001002" + std::string(kFrameBytes - 4 - 9, 'b'));
+    while (bytes.size() + frame.size() <= kStreamBytes) bytes += frame;
+    return bytes;
+  }();
+  return stream;
+}
+
+void BM_CutFrames(benchmark::State& state) {
+  const std::string& stream = Stream();
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(stream.data());
+  std::deque<platform::ByteVector> frames;
+  for (auto _ : state) {
+    FrameCutter cutter;
+    for (std::size_t at = 0; at < stream.size(); at += kChunkBytes) {
+      const std::size_t size = std::min(kChunkBytes, stream.size() - at);
+      // Each chunk is a fresh copy, as the transporter hands it over.
+      const platform::ByteVector chunk(bytes + at, bytes + at + size);
+      cutter.Append(chunk, frames);
+    }
+    benchmark::DoNotOptimize(frames.size());
+    frames.clear();
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * stream.size()));
+}
+
+void BM_MemcpyChunks(benchmark::State& state) {
+  const std::string& stream = Stream();
+  std::vector<char> target(stream.size());
+  for (auto _ : state) {
+    for (std::size_t at = 0; at < stream.size(); at += kChunkBytes) {
+      std::memcpy(target.data() + at, stream.data() + at, std::min(kChunkBytes, stream.size() - at));
+    }
+    benchmark::DoNotOptimize(target.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * stream.size()));
+}
+
+// A loopback server that answers each NUL-ended text with one frame holding
+// "000000001" and the text (and a ping with "_pong"), one connection at a time.
+class EchoServer {
+ public:
+  EchoServer() {
+    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+        ::listen(listener_, 4) != 0 || ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+      throw std::runtime_error("echo server: cannot listen");
+    }
+    port_ = ntohs(address.sin_port);
+    thread_ = std::thread([this] { Serve(); });
+  }
+  ~EchoServer() {
+    stopping_ = true;
+    ::shutdown(listener_, SHUT_RDWR);
+    const int current = current_.exchange(-1);
+    if (current >= 0) ::shutdown(current, SHUT_RDWR);
+    thread_.join();
+    ::close(listener_);
+  }
+  std::uint16_t port() const { return port_; }
+
+ private:
+  void Serve() {
+    while (!stopping_) {
+      const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+      if (fd < 0) return;
+      const int on = 1;
+      ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+      current_ = fd;
+      std::string pending;
+      char buffer[4096];
+      for (;;) {
+        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+        if (n <= 0) break;
+        pending.append(buffer, static_cast<std::size_t>(n));
+        std::size_t end;
+        while ((end = pending.find('\0')) != std::string::npos) {
+          const std::string text = pending.substr(0, end);
+          pending.erase(0, end + 1);
+          const std::string reply = text.rfind("01PING", 0) == 0 ? Frame("_pong") : Frame("000000001" + text);
+          if (::send(fd, reply.data(), reply.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(reply.size())) break;
+        }
+      }
+      current_.exchange(-1);
+      ::close(fd);
+    }
+  }
+
+  int listener_ = -1;
+  std::uint16_t port_ = 0;
+  std::atomic<bool> stopping_{false};
+  std::atomic<int> current_{-1};
+  std::thread thread_;
+};
+
+constexpr std::string_view kRequest = "000000100{\"seat\":3}";
+
+void BM_SessionRoundTrip(benchmark::State& state) {
+  EchoServer server;
+  auto clock = std::make_shared<platform::ManualClock>();
+  auto engine = std::make_unique<platform::Engine>(clock);
+  RoomData::roomServices = {std::make_shared<RoomServiceInfo>("127.0.0.1", server.port())};
+  auto session = platform::GameObject::Create("GameSocket")->AddComponent<BlackJackSocketHandler>();
+  bool heard = false;
+  Messenger::AddListener(ComEvent::GAME_SOCKET_RECIVE_MESSAGE,
+                         Callback<platform::Value>([&heard](const platform::Value&) { heard = true; }));
+  const platform::Value request(kRequest);
+  const std::uint64_t replyBytes = Frame("000000001" + std::string(kRequest)).size();
+  auto frame = [&] {
+    clock->Advance(0.001);
+    engine->Frame();
+  };
+  session->pkeyStr = "bench";
+  frame();
+  // The first request connects; the frame after it sends the login key.
+  Messenger::Broadcast(ComEvent::GAME_SOCKET_SEND_MESSAGE, request);
+  frame();
+  session->WaitForReceived(replyBytes + Frame("000000001bench").size(), std::chrono::seconds(10));
+  frame();
+  frame();
+  for (auto _ : state) {
+    heard = false;
+    const std::uint64_t before = session->receivedBytes();
+    Messenger::Broadcast(ComEvent::GAME_SOCKET_SEND_MESSAGE, request);
+    // Frames until the reply is heard; a pong may take one of them.
+    for (int i = 0; i < 8 && !heard; ++i) {
+      if (!session->WaitForReceived(before + replyBytes, std::chrono::seconds(10))) {
+        state.SkipWithError("no reply within 10 s");
+        break;
+      }
+      frame();
+    }
+  }
+  Messenger::Broadcast(ComEvent::GAME_SOCKET_DISCONNET);
+  engine.reset();
+  RoomData::roomServices.clear();
+  Messenger::Cleanup();
+}
+
+void BM_RawSocketRoundTrip(benchmark::State& state) {
+  EchoServer server;
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = htons(server.port());
+  const int on = 1;
+  ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    state.SkipWithError("cannot connect");
+    ::close(fd);
+    return;
+  }
+  const std::string request = std::string(kRequest) + '\0';
+  const std::size_t replyBytes = Frame("000000001" + std::string(kRequest)).size();
+  std::vector<char> reply(replyBytes);
+  for (auto _ : state) {
+    if (::send(fd, request.data(), request.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(request.size())) break;
+    std::size_t got = 0;
+    while (got < replyBytes) {
+      const ssize_t n = ::recv(fd, reply.data() + got, replyBytes - got, 0);
+      if (n <= 0) break;
+      got += static_cast<std::size_t>(n);
+    }
+    benchmark::DoNotOptimize(reply.data());
+  }
+  ::close(fd);
+}
+
+BENCHMARK(BM_CutFrames)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MemcpyChunks)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SessionRoundTrip)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RawSocketRoundTrip)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return bench::RunWithRatios(argc, argv,
+                              {{"BM_CutFrames", "BM_MemcpyChunks"}, {"BM_SessionRoundTrip", "BM_RawSocketRoundTrip"}});
+}

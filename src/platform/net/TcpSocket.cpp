@@ -1,0 +1,245 @@
+#include "platform/net/TcpSocket.h"
+
+#include <asio/dispatch.hpp>
+#include <asio/executor_work_guard.hpp>
+#include <asio/io_context.hpp>
+#include <asio/ip/address.hpp>
+#include <asio/ip/tcp.hpp>
+#include <asio/post.hpp>
+#include <asio/write.hpp>
+#include <exception>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+
+namespace platform {
+namespace {
+
+// An io_context run by one thread until the last user lets go. The thread
+// shares the context, so the last user may be a handler on that very thread:
+// the thread is then let go of and ends after the handler returns.
+class IoThread {
+ public:
+  IoThread() : context_(std::make_shared<asio::io_context>(1)), work_(asio::make_work_guard(*context_)) {
+    thread_ = std::thread([context = context_] {
+      for (;;) {
+        try {
+          context->run();
+          return;
+        } catch (const std::exception& error) {
+          Log::Error(std::string("TCP I/O thread: ") + error.what());
+        } catch (...) {
+          Log::Error("TCP I/O thread: unknown exception");
+        }
+      }
+    });
+  }
+  ~IoThread() {
+    work_.reset();
+    context_->stop();
+    if (thread_.get_id() == std::this_thread::get_id()) {
+      thread_.detach();
+    } else {
+      thread_.join();
+    }
+  }
+  IoThread(const IoThread&) = delete;
+  IoThread& operator=(const IoThread&) = delete;
+
+  asio::io_context& context() { return *context_; }
+
+ private:
+  std::shared_ptr<asio::io_context> context_;
+  asio::executor_work_guard<asio::io_context::executor_type> work_;
+  std::thread thread_;
+};
+
+// The engine's I/O thread, made on first use and let go of with the engine;
+// sockets still open then keep it running until they close.
+struct EngineIoThread {
+  std::shared_ptr<IoThread> thread;
+};
+
+std::shared_ptr<IoThread> CurrentIoThread() {
+  Engine* engine = Engine::Current();
+  if (!engine) return std::make_shared<IoThread>();
+  EngineIoThread& slot = engine->Service<EngineIoThread>();
+  if (!slot.thread) slot.thread = std::make_shared<IoThread>();
+  return slot.thread;
+}
+
+template <class F>
+void Guarded(const char* what, F&& f) {
+  try {
+    f();
+  } catch (const std::exception& error) {
+    Log::Error(std::string("TCP ") + what + " handler: " + error.what());
+  } catch (...) {
+    Log::Error(std::string("TCP ") + what + " handler: unknown exception");
+  }
+}
+
+// The two outcomes callers test for, in the standard library's terms: a
+// closed socket's operations are cancelled, and the end of the stream is a
+// read of nothing.
+std::error_code Normalized(std::error_code error) {
+  if (error == asio::error::operation_aborted) return std::make_error_code(std::errc::operation_canceled);
+  if (error == asio::error::eof) return {};
+  return error;
+}
+
+const std::error_code kCancelled = std::make_error_code(std::errc::operation_canceled);
+
+asio::ip::address ToAsio(const IpAddress& address) { return asio::ip::make_address(address.text); }
+
+}  // namespace
+
+struct TcpSocket::Impl : std::enable_shared_from_this<Impl> {
+  explicit Impl(std::shared_ptr<IoThread> thread) : io(std::move(thread)), socket(io->context()) {}
+
+  // Declared first, so the socket goes before its context.
+  std::shared_ptr<IoThread> io;
+  asio::ip::tcp::socket socket;
+
+  mutable std::mutex mutex;  // guards what follows
+  bool closed = false;
+  bool writeActive = false;                  // a write chain runs on the I/O thread
+  std::vector<std::vector<std::uint8_t>> queued;  // sends waiting for the next write
+  SendFailureHandler onSendFailure;
+  bool connected = false;
+
+  // I/O thread only: the buffers of the write in flight.
+  std::vector<std::vector<std::uint8_t>> writing;
+
+  bool IsClosed() const {
+    std::lock_guard lock(mutex);
+    return closed;
+  }
+
+  void StartWrite() {
+    {
+      std::lock_guard lock(mutex);
+      if (closed || queued.empty()) {
+        writeActive = false;
+        return;
+      }
+      writing.swap(queued);
+    }
+    // Everything queued goes out in one write: whole, in order, and with one
+    // call for a burst of small sends.
+    std::vector<asio::const_buffer> buffers;
+    buffers.reserve(writing.size());
+    for (const auto& bytes : writing) buffers.emplace_back(asio::buffer(bytes));
+    asio::async_write(socket, buffers, [self = shared_from_this()](std::error_code error, std::size_t) {
+      self->writing.clear();
+      if (!error) {
+        self->StartWrite();
+        return;
+      }
+      SendFailureHandler handler;
+      {
+        std::lock_guard lock(self->mutex);
+        self->writeActive = false;
+        self->queued.clear();
+        if (self->closed) return;
+        handler = self->onSendFailure;
+      }
+      if (handler) Guarded("send failure", [&] { handler(Normalized(error)); });
+    });
+  }
+};
+
+std::shared_ptr<TcpSocket> TcpSocket::Open(const IpAddress& family) {
+  auto impl = std::make_shared<Impl>(CurrentIoThread());
+  // Nothing else can reach the socket yet, so it is set up here, off the I/O thread.
+  impl->socket.open(family.v6 ? asio::ip::tcp::v6() : asio::ip::tcp::v4());
+  impl->socket.set_option(asio::ip::tcp::no_delay(true));
+  return std::shared_ptr<TcpSocket>(new TcpSocket(std::move(impl)));
+}
+
+TcpSocket::TcpSocket(std::shared_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+TcpSocket::~TcpSocket() { Close(); }
+
+void TcpSocket::AsyncConnect(const IpAddress& address, std::uint16_t port, ConnectHandler done) {
+  const asio::ip::tcp::endpoint endpoint(ToAsio(address), port);
+  asio::dispatch(impl_->io->context(), [self = impl_, endpoint, done = std::move(done)]() mutable {
+    if (self->IsClosed()) {
+      asio::post(self->io->context(), [done = std::move(done)] {
+        Guarded("connect", [&] { done(kCancelled); });
+      });
+      return;
+    }
+    self->socket.async_connect(endpoint, [self, done = std::move(done)](std::error_code error) {
+      {
+        std::lock_guard lock(self->mutex);
+        error = Normalized(error);
+        if (!error && self->closed) error = kCancelled;
+        if (!error) self->connected = true;
+      }
+      Guarded("connect", [&] { done(error); });
+    });
+  });
+}
+
+void TcpSocket::AsyncReceive(std::span<std::uint8_t> buffer, ReceiveHandler done) {
+  asio::dispatch(impl_->io->context(), [self = impl_, buffer, done = std::move(done)]() mutable {
+    if (self->IsClosed()) {
+      asio::post(self->io->context(), [done = std::move(done)] {
+        Guarded("receive", [&] { done(0, kCancelled); });
+      });
+      return;
+    }
+    self->socket.async_read_some(asio::buffer(buffer.data(), buffer.size()),
+                                 [self, done = std::move(done)](std::error_code error, std::size_t bytes) {
+                                   Guarded("receive", [&] { done(bytes, Normalized(error)); });
+                                 });
+  });
+}
+
+void TcpSocket::Send(std::span<const std::uint8_t> bytes) {
+  {
+    std::lock_guard lock(impl_->mutex);
+    if (impl_->closed) return;
+    impl_->queued.emplace_back(bytes.begin(), bytes.end());
+    if (impl_->writeActive) return;  // the running chain takes it with its next write
+    impl_->writeActive = true;
+  }
+  asio::dispatch(impl_->io->context(), [self = impl_] { self->StartWrite(); });
+}
+
+void TcpSocket::SetSendFailureHandler(SendFailureHandler handler) {
+  std::lock_guard lock(impl_->mutex);
+  impl_->onSendFailure = std::move(handler);
+}
+
+void TcpSocket::Close() {
+  {
+    std::lock_guard lock(impl_->mutex);
+    if (impl_->closed) return;
+    impl_->closed = true;
+    impl_->connected = false;
+    impl_->queued.clear();
+    impl_->onSendFailure = nullptr;
+  }
+  // The socket itself is touched on the I/O thread only.
+  asio::dispatch(impl_->io->context(), [self = impl_] {
+    std::error_code ignored;
+    self->socket.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
+    self->socket.close(ignored);
+  });
+}
+
+bool TcpSocket::IsConnected() const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->connected && !impl_->closed;
+}
+
+bool TcpSocket::IsClosed() const { return impl_->IsClosed(); }
+
+}  // namespace platform
