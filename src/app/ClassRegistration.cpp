@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/CoreClasses.h"
+#include "net/NetClasses.h"
 #include "platform/engine/Log.h"
 #include "platform/runtime/ClassRegistry.h"
 #include "script/LuaBindList.h"
@@ -14,6 +15,7 @@ namespace app {
 
 bool RegisterAllClasses(platform::ClassRegistry& registry) {
   RegisterCoreClasses(registry);
+  RegisterNetClasses(registry);
   RegisterScriptClasses(registry);
   RegisterShellClasses(registry);
   RegisterUiClasses(registry);

@@ -1,0 +1,19 @@
+#pragma once
+
+namespace platform {
+class ClassRegistry;
+}
+
+// Puts the classes of the networking layer into the class registry, for the
+// scripts, templates, AddComponent by name and messages by method name. The
+// app calls each layer's function in layer order; tests call the same ones.
+// Safe to call again: a class already registered stays as it was.
+void RegisterNetClasses(platform::ClassRegistry& registry);
+
+namespace Lbind {
+
+// One per class, beside the class.
+void DeclareASObject(platform::ClassRegistry& registry);
+void DeclareByteArray(platform::ClassRegistry& registry);
+
+}  // namespace Lbind
