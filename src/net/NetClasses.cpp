@@ -4,4 +4,13 @@ void RegisterNetClasses(platform::ClassRegistry& registry) {
   // Bases come before the classes that name them.
   Lbind::DeclareASObject(registry);
   Lbind::DeclareByteArray(registry);
+  Lbind::DeclareNDataObject(registry);
+  Lbind::DeclareChatLogin(registry);
+  Lbind::DeclareNChatMsg(registry);
+  Lbind::DeclareNChatNotify(registry);
+  Lbind::DeclareNChatOnlineList(registry);
+  Lbind::DeclareNRoomInfo(registry);
+  Lbind::DeclareNRoomList(registry);
+  Lbind::DeclareNChatInfo(registry);
+  Lbind::DeclareNDataPack(registry);
 }

@@ -7,12 +7,20 @@
 namespace Lbind {
 
 std::span<const std::string_view> BindCustom::GetBindList() {
-  static constexpr std::array<std::string_view, 20> kList{
+  static constexpr std::array<std::string_view, 28> kList{
       "GameTypeScript",
       "HallFloatChatMsg",
       "API",
       "DebugTools",
       "WebClient",
+      "NDataObject",
+      "ChatLogin",
+      "NChatMsg",
+      "NChatNotify",
+      "NChatOnlineList",
+      "NRoomInfo",
+      "NRoomList",
+      "NChatInfo",
       "StringTools",
       "ExternalInterface",
       "MessengerHelper",
