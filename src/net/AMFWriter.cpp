@@ -187,10 +187,10 @@ void AMFWriter::WriteAMF3DateTime(platform::DateTime date) {
   if (!std::isfinite(date.millis) || std::fabs(date.millis) > 8.64e15) {
     throw AmfxException("a date outside the range of dates cannot be written");
   }
-  // Whole milliseconds, cut toward zero; a date equal to one written before is a reference.
+  // Whole milliseconds, cut toward zero (never -0); a date that goes out as
+  // the same milliseconds as one written before is a reference.
   const double millis = static_cast<double>(static_cast<std::int64_t>(date.millis));
-  const double key = date.millis == 0 ? 0.0 : date.millis;
-  auto [it, added] = dates_.try_emplace(std::bit_cast<std::uint64_t>(key), objectCount_);
+  auto [it, added] = dates_.try_emplace(std::bit_cast<std::uint64_t>(millis), objectCount_);
   if (!added) {
     WriteReference(it->second);
     return;

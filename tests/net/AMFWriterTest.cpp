@@ -93,11 +93,11 @@ TEST(AMFWriterTest, ReferencesByIdentityForContainersAndByValueForTextsAndDates)
   const Value list(platform::ValueList{Value(std::int32_t{1})});
   const Value date(platform::DateTime{5});
   platform::ValueList outer{list, list, Value(platform::ValueList{Value(std::int32_t{1})}), date, Value(platform::DateTime{5}),
-                            Value::FromBytes({1}), Value::FromBytes({1})};
+                            Value(platform::DateTime{5.7}), Value::FromBytes({1}), Value::FromBytes({1})};
   EXPECT_EQ(Written(Value(outer)), ToHex(amftest::Hex(
-            "09 0F 01"
+            "09 11 01"
             " 09 03 01 04 01  09 02  09 03 01 04 01"  // the same list twice, then an equal one
-            " 08 01 00 00 00 00 00 00 14 40  08 06"   // equal dates: one entry
+            " 08 01 00 00 00 00 00 00 14 40  08 06  08 06"  // dates of the same millisecond: one entry
             " 0C 03 01  0C 03 01")));                 // plain bytes: a new byte array each time
 }
 
