@@ -117,7 +117,7 @@ const AMFReader::Entry& AMFReader::Reference(std::int32_t header) const {
   return objects_[index];
 }
 
-platform::Value AMFReader::StringValue() {
+const platform::Value& AMFReader::StringEntry() {
   const std::int32_t header = Header();
   if ((header & 1) == 0) {
     const auto index = static_cast<std::size_t>(header >> 1);
@@ -129,12 +129,13 @@ platform::Value AMFReader::StringValue() {
   }
   const auto length = static_cast<std::size_t>(header >> 1);
   if (length == 0) return emptyText_;
-  platform::Value text(Utf8Strict(stream_.Take(length), length));
-  strings_.push_back(text);
-  return text;
+  strings_.emplace_back(Utf8Strict(stream_.Take(length), length));
+  return strings_.back();
 }
 
-std::string AMFReader::ReadAMF3String() { return StringValue().AsText(); }
+platform::Value AMFReader::StringValue() { return StringEntry(); }
+
+const std::string& AMFReader::ReadAMF3String() { return StringEntry().AsText(); }
 
 platform::Value AMFReader::ReadAMF3Data() { return ReadAMF3Data(stream_.TakeByte()); }
 
@@ -323,7 +324,12 @@ std::shared_ptr<const ClassDefinition> AMFReader::ReadClassDefinition(std::int32
   std::vector<ClassMember> members;
   members.reserve(count);
   for (std::size_t i = 0; i < count; ++i) members.push_back(ClassMember{ReadAMF3String()});
-  auto traits = std::make_shared<const ClassDefinition>(std::move(className), std::move(members), externalizable, dynamic);
+  // The chat objects' usual traits (anonymous, dynamic, nothing sealed) are
+  // one shared, unchanging instance; the table still gets its entry.
+  static const auto kAnonymous = std::make_shared<const ClassDefinition>(std::string(), std::vector<ClassMember>(), false, true);
+  auto traits = className.empty() && members.empty() && dynamic && !externalizable
+                    ? kAnonymous
+                    : std::make_shared<const ClassDefinition>(std::move(className), std::move(members), externalizable, dynamic);
   traits_.push_back(traits);
   return traits;
 }
@@ -355,7 +361,7 @@ platform::Value AMFReader::ReadObject(bool* back) {
   };
   for (const ClassMember& member : traits->Members()) store(member.name);
   if (traits->IsDynamic()) {
-    for (std::string name = ReadAMF3String(); !name.empty(); name = ReadAMF3String()) store(name);
+    for (const std::string* name = &ReadAMF3String(); !name->empty(); name = &ReadAMF3String()) store(*name);
   }
   return objects_[slot].value;
 }

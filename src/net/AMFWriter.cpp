@@ -39,19 +39,24 @@ class DepthGuard {
 
 // The traits of typed objects, by type name, for the whole process: the
 // first object of a name written anywhere fixes its member list. Entries are
-// never removed, so their addresses also serve as traits identities.
+// never removed, so their addresses also serve as traits identities. Type
+// names can come from the wire, so the cache holds a bounded number of them;
+// past that, an object of a new name gets traits of its own each time.
+constexpr std::size_t kMaxCachedTypes = 1024;
+
 std::shared_ptr<const ClassDefinition> TypedTraits(const ASObject& object) {
   static std::mutex lock;
   static std::unordered_map<std::string, std::shared_ptr<const ClassDefinition>> cache;
-  const std::lock_guard<std::mutex> guard(lock);
-  auto [it, added] = cache.try_emplace(*object.TypeName());
-  if (added) {
+  const auto make = [&object] {
     std::vector<ClassMember> members;
     members.reserve(object.Count());
     for (std::size_t i = 0; i < object.Count(); ++i) members.push_back(ClassMember{object.KeyAt(i)});
-    it->second = std::make_shared<const ClassDefinition>(*object.TypeName(), std::move(members), false, false);
-  }
-  return it->second;
+    return std::make_shared<const ClassDefinition>(*object.TypeName(), std::move(members), false, false);
+  };
+  const std::lock_guard<std::mutex> guard(lock);
+  if (auto it = cache.find(*object.TypeName()); it != cache.end()) return it->second;
+  if (cache.size() >= kMaxCachedTypes) return make();
+  return cache.emplace(*object.TypeName(), make()).first->second;
 }
 
 }  // namespace
@@ -260,10 +265,10 @@ void AMFWriter::WriteAMF3Object(const platform::Value& value) {
   const std::shared_ptr<const ClassDefinition> traits = typed ? TypedTraits(*object) : nullptr;
   if (traits) {
     if (auto it = traits_.find(traits.get()); it != traits_.end()) {
-      if (it->second > (kMaxU28 >> 1)) throw AmfxException("traits reference does not fit an AMF3 header");
-      WriteAMF3IntegerData(static_cast<std::int32_t>((it->second << 2) | 1));
+      if (it->second.index > (kMaxU28 >> 1)) throw AmfxException("traits reference does not fit an AMF3 header");
+      WriteAMF3IntegerData(static_cast<std::int32_t>((it->second.index << 2) | 1));
     } else {
-      traits_.emplace(traits.get(), traitCount_++);
+      traits_.emplace(traits.get(), SeenTraits{traitCount_++, traits});
       const std::size_t count = traits->MemberCount();
       if (count > (kMaxU28 >> 3)) throw AmfxException("too many sealed members for an AMF3 header");
       WriteAMF3IntegerData(static_cast<std::int32_t>((count << 4) | 3));

@@ -28,7 +28,8 @@ class ClassDefinition;
 // The traits of a typed ASObject are fixed, process-wide, by the first
 // object of its type name written anywhere: later objects of that name are
 // written with that member list (extra members are left out, a missing one
-// is an error).
+// is an error). The first 1024 type names are kept so; objects of further
+// names get traits of their own each time.
 class AMFWriter {
  public:
   static constexpr int kMaxDepth = 256;
@@ -94,5 +95,9 @@ class AMFWriter {
   std::unordered_map<std::uint64_t, std::size_t> dates_;
   std::unordered_map<std::string, std::size_t> strings_;
   std::size_t traitCount_ = 0;
-  std::unordered_map<const ClassDefinition*, std::size_t> traits_;
+  struct SeenTraits {
+    std::size_t index;
+    std::shared_ptr<const ClassDefinition> keep;  // so no other traits take its address
+  };
+  std::unordered_map<const ClassDefinition*, SeenTraits> traits_;
 };

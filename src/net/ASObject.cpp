@@ -60,6 +60,7 @@ ASObject::Entry& ASObject::Place(std::string_view key) {
     found->backKind = platform::Value::Type::None;
     return *found;
   }
+  if (slots_.empty()) slots_.reserve(4);  // the usual chat object's few members, without regrowing
   Entry& entry = slots_.emplace_back();
   entry.key = std::string(key);
   if (index_) {

@@ -12,7 +12,7 @@ class ChatLogin : public NDataObject {
  public:
   ChatLogin();
 
-  void set_uid(std::int32_t value) { SET("uid", value); }
+  void set_uid(std::int32_t value) { Store("uid", value); }
   void set_username(const platform::Value& value) { SetText("username", value); }
   void set_nickname(const platform::Value& value) { SetText("nickname", value); }
   void set_pkey(const platform::Value& value) { SetText("pkey", value); }

@@ -8,8 +8,10 @@
 
 std::atomic<std::int32_t> NChatInfo::fakeuid{1000000000};
 
-NChatInfo::NChatInfo() {
-  structDefine = {
+NChatInfo::NChatInfo() : NChatInfo(ToRead{}) { *prop.Find("other") = platform::Value(std::make_shared<ASObject>()); }
+
+NChatInfo::NChatInfo(ToRead) {
+  static const FieldList kFields = Fields({
       {DEFINE_INT32, "uid"},
       {DEFINE_UINT64, "golds"},
       {DEFINE_BOOL, "online"},
@@ -17,14 +19,22 @@ NChatInfo::NChatInfo() {
       {DEFINE_INT32, "tableid"},
       {DEFINE_AMF_OBJECT, "other", 0, nullptr,
        [](NDataObject& self, const platform::Value& value) { static_cast<NChatInfo&>(self).f_other(value); }},
-  };
-  SET("golds", std::uint64_t{0});
-  SET("online", true);
-  SET("roomid", std::string());
-  SET("roomidx", std::int32_t{0});
-  SET("gameid", std::int32_t{10});
-  SET("tableid", std::int32_t{0});
-  SET("other", std::make_shared<ASObject>());
+  });
+  structDefine = kFields;
+  // The values set at construction, in their order. A new record has no
+  // listener yet, so copying them in is what setting them one by one does.
+  static const platform::ValueDict kDefaults = [] {
+    platform::ValueDict defaults;
+    defaults.Set("golds", std::uint64_t{0});
+    defaults.Set("online", true);
+    defaults.Set("roomid", std::string());
+    defaults.Set("roomidx", std::int32_t{0});
+    defaults.Set("gameid", std::int32_t{10});
+    defaults.Set("tableid", std::int32_t{0});
+    defaults.Set("other", platform::Value());
+    return defaults;
+  }();
+  prop = kDefaults;
 }
 
 std::int32_t NChatInfo::uid() {
@@ -32,7 +42,7 @@ std::int32_t NChatInfo::uid() {
   if (stored != nullptr && !stored->IsNull()) return static_cast<std::int32_t>(stored->AsInt());
   // Wraps like the 32-bit counter it is, without overflowing a signed int.
   const auto next = static_cast<std::int32_t>(static_cast<std::uint32_t>(fakeuid.fetch_add(1)) + 1u);
-  SET("uid", next);
+  Store("uid", next);
   return next;
 }
 
@@ -43,7 +53,7 @@ platform::Value NChatInfo::other() const {
 
 void NChatInfo::set_other(const platform::Value& value) {
   if (!value.IsNull() && !value.AsObject<ASObject>()) throw RecordError("NChatInfo.other: an ASObject is needed");
-  SET("other", value.IsNull() ? platform::Value() : value);
+  Store("other", value.IsNull() ? platform::Value() : value);
 }
 
 namespace {
@@ -62,38 +72,50 @@ void NChatInfo::f_other(const platform::Value& value) {
   if (!object && !value.IsNull()) {
     throw RecordError("other holds " + std::string(platform::Value::TypeName(value.type())) + ", not an ASObject");
   }
-  SET("other", object ? value : platform::Value(std::make_shared<ASObject>()));
+  Store("other", object ? value : platform::Value(std::make_shared<ASObject>()));
   if (!object) return;
 
-  const auto copyInt = [&](std::string_view from) {
-    if (!object->ContainsKey(from)) return;
-    const platform::Value item = object->Get(from);
-    Require(item, platform::Value::Type::Int32, from);
-    SET(from, item);
+  // One pass over the object finds what it holds of the copied keys; they
+  // are then stored in their fixed order.
+  enum class Kind { Int, Text };
+  struct Copied {
+    std::string_view key;
+    Kind kind;
   };
-  const auto copyText = [&](std::string_view from) {
-    if (!object->ContainsKey(from)) return;
-    const platform::Value item = object->Get(from);
-    if (!item.IsNull()) Require(item, platform::Value::Type::Text, from);
-    SET(from, item);
+  static constexpr Copied kCopied[] = {
+      {"rid", Kind::Int},       {"uid", Kind::Int},      {"id", Kind::Int},     {"roomidx", Kind::Int},
+      {"gameid", Kind::Int},    {"nickname", Kind::Text}, {"username", Kind::Text}, {"level", Kind::Int},
+      {"roomid", Kind::Text},   {"tableid", Kind::Int},  {"golds", Kind::Text},
   };
-  copyInt("rid");
-  copyInt("uid");
-  copyInt("id");
-  copyInt("roomidx");
-  copyInt("gameid");
-  copyText("nickname");
-  copyText("username");
-  copyInt("level");
-  copyText("roomid");
-  copyInt("tableid");
-  if (object->ContainsKey("golds")) {
-    const std::string text = object->Get("golds").ToString();
+  constexpr std::size_t kCount = sizeof kCopied / sizeof kCopied[0];
+  platform::Value found[kCount];
+  bool has[kCount] = {};
+  for (std::size_t i = 0; i < object->Count(); ++i) {
+    const std::string& key = object->KeyAt(i);
+    for (std::size_t k = 0; k < kCount; ++k) {
+      if (kCopied[k].key == key) {
+        found[k] = object->ValueAt(i);
+        has[k] = true;
+        break;
+      }
+    }
+  }
+  for (std::size_t k = 0; k + 1 < kCount; ++k) {
+    if (!has[k]) continue;
+    if (kCopied[k].kind == Kind::Int) {
+      Require(found[k], platform::Value::Type::Int32, kCopied[k].key);
+    } else if (!found[k].IsNull()) {
+      Require(found[k], platform::Value::Type::Text, kCopied[k].key);
+    }
+    Store(kCopied[k].key, std::move(found[k]));
+  }
+  if (has[kCount - 1]) {
+    const std::string text = found[kCount - 1].ToString();
     std::uint64_t golds = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), golds);
     if (error != std::errc() || end != text.data() + text.size() || text.empty()) {
       throw RecordError("other.golds \"" + text + "\" is not an unsigned 64-bit number");
     }
-    SET("golds", golds);
+    Store("golds", golds);
   }
 }

@@ -24,15 +24,15 @@ class NChatMsg : public NDataObject {
 
   // When nothing (or none) is stored, 1 is stored and returned.
   std::uint8_t type();
-  void set_type(std::uint8_t value) { SET("type", value); }
+  void set_type(std::uint8_t value) { Store("type", value); }
   std::int32_t fromid() const { return Int("fromid"); }
-  void set_fromid(std::int32_t value) { SET("fromid", value); }
+  void set_fromid(std::int32_t value) { Store("fromid", value); }
   platform::Value fromname() const { return Text("fromname", std::string()); }
   void set_fromname(const platform::Value& value) { SetText("fromname", value); }
   platform::Value fromnick() const { return Text("fromnick", std::string()); }
   void set_fromnick(const platform::Value& value) { SetText("fromnick", value); }
   std::int32_t toid() const { return Int("toid"); }
-  void set_toid(std::int32_t value) { SET("toid", value); }
+  void set_toid(std::int32_t value) { Store("toid", value); }
   platform::Value toname() const { return Text("toname", std::string()); }
   void set_toname(const platform::Value& value) { SetText("toname", value); }
   platform::Value tonick() const { return Text("tonick", std::string()); }
@@ -44,7 +44,7 @@ class NChatMsg : public NDataObject {
   void set_other(const platform::Value& value);
   // The frame's result code, kept here by the chat handler; not on the wire.
   std::int32_t result() const { return Int("result"); }
-  void set_result(std::int32_t value) { SET("result", value); }
+  void set_result(std::int32_t value) { Store("result", value); }
 
  private:
   std::int32_t Int(std::string_view key) const { return Number<std::int32_t>(key, platform::Value::Type::Int32, 0); }

@@ -5,11 +5,12 @@
 #include "net/ASObject.h"
 
 NChatNotify::NChatNotify() {
-  structDefine = {
+  static const FieldList kFields = Fields({
       {DEFINE_STRING, "msg"},
       {DEFINE_AMF_OBJECT, "other"},
-  };
-  SET("other", std::make_shared<ASObject>());
+  });
+  structDefine = kFields;
+  Store("other", std::make_shared<ASObject>());
 }
 
 platform::Value NChatNotify::other() const {
@@ -19,5 +20,5 @@ platform::Value NChatNotify::other() const {
 
 void NChatNotify::set_other(const platform::Value& value) {
   if (!value.IsNull() && !value.AsObject<ASObject>()) throw RecordError("NChatNotify.other: an ASObject is needed");
-  SET("other", value.IsNull() ? platform::Value() : value);
+  Store("other", value.IsNull() ? platform::Value() : value);
 }

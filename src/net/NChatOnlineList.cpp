@@ -5,10 +5,11 @@
 #include "net/NChatInfo.h"
 
 NChatOnlineList::NChatOnlineList() {
-  structDefine = {
-      {DEFINE_ARRAY, "list", DEFINE_OBJECT, [] { return std::shared_ptr<NDataObject>(std::make_shared<NChatInfo>()); }},
-  };
-  SET("list", platform::ValueList{});
+  static const FieldList kFields = Fields({
+      {DEFINE_ARRAY, "list", DEFINE_OBJECT, [] { return std::shared_ptr<NDataObject>(std::make_shared<NChatInfo>(NChatInfo::ToRead{})); }},
+  });
+  structDefine = kFields;
+  Store("list", platform::ValueList{});
 }
 
 platform::Value NChatOnlineList::list() const {
@@ -18,5 +19,5 @@ platform::Value NChatOnlineList::list() const {
 
 void NChatOnlineList::set_list(const platform::Value& value) {
   if (!value.IsNull() && !value.IsList()) throw RecordError("NChatOnlineList.list: a list is needed");
-  SET("list", value.IsNull() ? platform::Value() : value);
+  Store("list", value.IsNull() ? platform::Value() : value);
 }

@@ -132,19 +132,25 @@ platform::Value NDataObject::readSingle(ByteArray& _bytes, std::int32_t _type, c
 }
 
 void NDataObject::writeExternal(ByteArray& bufferData) {
-  for (const DataTypeDefine& field : structDefine) {
+  if (!structDefine) return;
+  for (const DataTypeDefine& field : *structDefine) {
     Field(ClassName(), field.key, [&] { writeSingle(bufferData, field.type, GET(field.key, platform::Value()), field.stype); });
   }
 }
 
 void NDataObject::readExternal(ByteArray& _bytes) {
-  for (const DataTypeDefine& field : structDefine) {
+  if (!structDefine) return;
+  for (const DataTypeDefine& field : *structDefine) {
     Field(ClassName(), field.key, [&] {
-      platform::Value value = readSingle(_bytes, field.type, GET(field.key, platform::Value()), field.stype, field.nArrayElemmentClass);
+      // Only lists, nested records and the codes that read nothing use the current value.
+      const bool usesCurrent = field.type == DEFINE_ARRAY || field.type == DEFINE_OBJECT || field.type <= DEFINE_NULL ||
+                               field.type > DEFINE_AMF_OBJECT;
+      platform::Value value = readSingle(_bytes, field.type, usesCurrent ? GET(field.key, platform::Value()) : platform::Value(),
+                                         field.stype, field.nArrayElemmentClass);
       if (field.preFunc) {
         field.preFunc(*this, value);
       } else {
-        SET(field.key, std::move(value));
+        Store(field.key, std::move(value));
       }
     });
   }
@@ -173,5 +179,5 @@ void NDataObject::SetText(std::string_view key, const platform::Value& text) {
     throw RecordError(std::string(ClassName()) + "." + std::string(key) + ": a text is needed, not " +
                       std::string(platform::Value::TypeName(text.type())));
   }
-  SET(key, text.IsNull() ? platform::Value() : text);
+  Store(key, text.IsNull() ? platform::Value() : text);
 }

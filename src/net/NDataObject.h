@@ -90,8 +90,13 @@ class NDataObject : public zu::framework::data::DependencyObject {
   static platform::Value readSingle(ByteArray& _bytes, std::int32_t _type, const platform::Value& _data, std::int32_t _stype,
                                     RecordFactory _tClass);
 
-  // The field list, in wire order; filled by each record's constructor.
-  std::vector<DataTypeDefine> structDefine;
+  using FieldList = std::shared_ptr<const std::vector<DataTypeDefine>>;
+  static FieldList Fields(std::vector<DataTypeDefine> fields) {
+    return std::make_shared<const std::vector<DataTypeDefine>>(std::move(fields));
+  }
+  // The field list, in wire order: set by each record's constructor, shared
+  // by all records of the class, never changed.
+  FieldList structDefine;
 
  protected:
   // The stored value of a property whose values are of one kind: the
@@ -109,4 +114,12 @@ class NDataObject : public zu::framework::data::DependencyObject {
   platform::Value Text(std::string_view key, const platform::Value& fallback) const;
   // Text setters take a text or none; anything else is a RecordError.
   void SetText(std::string_view key, const platform::Value& text);
+  // SET, without making a change event that no listener would receive.
+  void Store(std::string_view key, platform::Value value) {
+    if (listeners.empty()) {
+      prop.Set(key, std::move(value));
+    } else {
+      SET(key, std::move(value));
+    }
+  }
 };

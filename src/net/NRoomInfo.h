@@ -14,10 +14,10 @@ class NRoomInfo : public NDataObject {
   platform::Value roomid() const { return Text("roomid", std::string()); }
   void set_roomid(const platform::Value& value) { SetText("roomid", value); }
   std::int32_t tableid() const { return Number<std::int32_t>("tableid", platform::Value::Type::Int32, 0); }
-  void set_tableid(std::int32_t value) { SET("tableid", value); }
+  void set_tableid(std::int32_t value) { Store("tableid", value); }
   // A signed 32-bit field on the wire, read as the same 32 bits unsigned.
   std::uint32_t onlinenum() const {
     return static_cast<std::uint32_t>(Number<std::int32_t>("onlinenum", platform::Value::Type::Int32, 0));
   }
-  void set_onlinenum(std::uint32_t value) { SET("onlinenum", static_cast<std::int32_t>(value)); }
+  void set_onlinenum(std::uint32_t value) { Store("onlinenum", static_cast<std::int32_t>(value)); }
 };

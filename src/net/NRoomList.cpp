@@ -5,10 +5,11 @@
 #include "net/NRoomInfo.h"
 
 NRoomList::NRoomList() {
-  structDefine = {
+  static const FieldList kFields = Fields({
       {DEFINE_ARRAY, "list", DEFINE_OBJECT, [] { return std::shared_ptr<NDataObject>(std::make_shared<NRoomInfo>()); }},
-  };
-  SET("list", platform::ValueList{});
+  });
+  structDefine = kFields;
+  Store("list", platform::ValueList{});
 }
 
 platform::Value NRoomList::list() const {
@@ -18,5 +19,5 @@ platform::Value NRoomList::list() const {
 
 void NRoomList::set_list(const platform::Value& value) {
   if (!value.IsNull() && !value.IsList()) throw RecordError("NRoomList.list: a list is needed");
-  SET("list", value.IsNull() ? platform::Value() : value);
+  Store("list", value.IsNull() ? platform::Value() : value);
 }

@@ -121,6 +121,18 @@ TEST(AMFWriterTest, TypedTraitsAreFixedProcessWideByTheFirstObjectOfTheirName) {
   EXPECT_EQ(ReadBack(stream), "WriterTestPoint{a: 1} | WriterTestPoint{a: 2}");
 }
 
+TEST(AMFWriterTest, TheProcessWideTraitsHoldABoundedNumberOfTypeNames) {
+  for (int i = 0; i < 1100; ++i) Written(Value(Typed(("Cap" + std::to_string(i)).c_str(), {{"a", Value(std::int32_t{1})}})));
+  // Names past the bound are not fixed by their first object.
+  EXPECT_EQ(Written(Value(Typed("Cap1099", {{"b", Value(std::int32_t{2})}}))), "0A 13 0F 43 61 70 31 30 39 39 03 62 04 02");
+  EXPECT_THROW(Written(Value(Typed("Cap0", {{"b", Value(std::int32_t{2})}}))), AmfxException) << "an early name stays fixed";
+  // Within one stream, objects of an uncached name still share inline traits only by instance.
+  ByteArray stream;
+  stream.WriteObject(Value(Typed("Cap1098", {{"a", Value(std::int32_t{1})}})));
+  stream.WriteObject(Value(Typed("Cap1098", {{"a", Value(std::int32_t{2})}})));
+  EXPECT_EQ(ReadBack(stream), "Cap1098{a: 1} | Cap1098{a: 2}");
+}
+
 TEST(AMFWriterTest, ValuesWithoutAnEncodingFail) {
   struct Dummy : platform::HostObject {
     std::string_view ClassName() const override { return "Dummy"; }

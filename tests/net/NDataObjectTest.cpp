@@ -21,7 +21,7 @@ class TwoFields : public NDataObject {
   PLATFORM_CLASS("TwoFields")
 
  public:
-  TwoFields() { structDefine = {{DEFINE_INT32, "uid"}, {DEFINE_STRING, "name"}}; }
+  TwoFields() { structDefine = Fields({{DEFINE_INT32, "uid"}, {DEFINE_STRING, "name"}}); }
 };
 
 // One field of every type code, including the codes that carry nothing.
@@ -30,12 +30,12 @@ class EveryKind : public NDataObject {
 
  public:
   EveryKind() {
-    structDefine = {
+    structDefine = Fields({
         {DEFINE_NULL, "nothing"},   {DEFINE_BYTE, "b"},     {DEFINE_SHORT, "s"},          {DEFINE_INT32, "i"},
         {DEFINE_UINT32, "u"},       {DEFINE_INT64, "l"},    {DEFINE_UINT64, "ul"},        {DEFINE_BOOL, "f"},
         {DEFINE_STRING, "t"},       {DEFINE_ARRAY, "list", DEFINE_INT32}, {DEFINE_OBJECT, "nested"},
         {DEFINE_FLOAT, "x"},        {DEFINE_DOUBLE, "d"},   {DEFINE_AMF_OBJECT, "amf"},   {99, "unknown"},
-    };
+    });
   }
 };
 
@@ -104,7 +104,7 @@ TEST(NDataObjectTest, EveryTypeCodeRoundTrips) {
 
 TEST(NDataObjectTest, SixtyFourBitFieldsAreLittleEndianWhateverTheStreamSays) {
   auto record = std::make_shared<EveryKind>();
-  record->structDefine = {{NDataObject::DEFINE_INT64, "l"}};
+  record->structDefine = NDataObject::Fields({{NDataObject::DEFINE_INT64, "l"}});
   record->SET("l", std::int64_t{1});
   ByteArray big;
   big.setEndian(static_cast<std::int32_t>(Endian::BigEndian));
@@ -125,7 +125,7 @@ TEST(NDataObjectTest, AnEmptyOrShortBodyLeavesTheRestNone) {
 
 TEST(NDataObjectTest, ListFieldsAppendToWhatTheRecordHolds) {
   auto record = std::make_shared<EveryKind>();
-  record->structDefine = {{NDataObject::DEFINE_ARRAY, "list", NDataObject::DEFINE_SHORT}};
+  record->structDefine = NDataObject::Fields({{NDataObject::DEFINE_ARRAY, "list", NDataObject::DEFINE_SHORT}});
   const auto body = amftest::Hex("02 00 01 00 02 00");
   record->readExternal(*std::make_shared<ByteArray>(body));
   record->readExternal(*std::make_shared<ByteArray>(body));
@@ -141,7 +141,7 @@ TEST(NDataObjectTest, ListFieldsAppendToWhatTheRecordHolds) {
 
 TEST(NDataObjectTest, FlagsAreAnyNonZeroByte) {
   auto record = std::make_shared<EveryKind>();
-  record->structDefine = {{NDataObject::DEFINE_BOOL, "f"}};
+  record->structDefine = NDataObject::Fields({{NDataObject::DEFINE_BOOL, "f"}});
   record->readExternal(*Stream("02"));
   EXPECT_EQ(record->GET("f", {}).type(), Value::Type::Bool);
   EXPECT_TRUE(record->GET("f", {}).AsBool());
@@ -163,7 +163,7 @@ TEST(NDataObjectTest, WritesNeedEveryValueOfItsExactKind) {
   EXPECT_THROW(Body(*record), RecordError) << "no text is not the empty text";
   // A missing list writes count 0; a missing AMF3 value writes its null marker.
   auto kinds = std::make_shared<EveryKind>();
-  kinds->structDefine = {{NDataObject::DEFINE_ARRAY, "list", NDataObject::DEFINE_INT32}, {NDataObject::DEFINE_AMF_OBJECT, "amf"}};
+  kinds->structDefine = NDataObject::Fields({{NDataObject::DEFINE_ARRAY, "list", NDataObject::DEFINE_INT32}, {NDataObject::DEFINE_AMF_OBJECT, "amf"}});
   EXPECT_EQ(Body(*kinds), "00 00 01");
 }
 
@@ -173,7 +173,7 @@ TEST(NDataObjectTest, BadBodiesAreErrorsNotHalfRecords) {
     const char* error;
   };
   auto amf = std::make_shared<EveryKind>();
-  amf->structDefine = {{NDataObject::DEFINE_AMF_OBJECT, "amf"}, {NDataObject::DEFINE_INT32, "after"}};
+  amf->structDefine = NDataObject::Fields({{NDataObject::DEFINE_AMF_OBJECT, "amf"}, {NDataObject::DEFINE_INT32, "after"}});
   for (const Case& c : {Case{"12 01 00 00 00", "EveryKind.amf: no AMF3 value has the marker 18"},
                         Case{"0A 02", "EveryKind.amf: AMF3 object reference"},
                         Case{"01 02 00", "EveryKind.after: Unable to read beyond the end of the stream."}}) {
@@ -193,7 +193,7 @@ TEST(NDataObjectTest, BadBodiesAreErrorsNotHalfRecords) {
   EXPECT_THROW(text->readExternal(*Stream("01 00 00 00 05 00 61 62")), RecordError) << "a text longer than the body";
   EXPECT_THROW(text->readExternal(*Stream("01 00 00 00 01 00 FF")), RecordError) << "not UTF-8";
   auto nested = std::make_shared<EveryKind>();
-  nested->structDefine = {{NDataObject::DEFINE_OBJECT, "nested"}};
+  nested->structDefine = NDataObject::Fields({{NDataObject::DEFINE_OBJECT, "nested"}});
   EXPECT_THROW(nested->readExternal(*Stream("01")), RecordError) << "a nested field needs its record";
 }
 
