@@ -9,6 +9,9 @@
 #include "net/ByteArray.h"
 #include "net/NChatMsg.h"
 #include "net/NDataPack.h"
+#include "net/NetClasses.h"
+#include "platform/runtime/ClassRegistry.h"
+#include "platform/runtime/OverloadRule.h"
 
 namespace {
 
@@ -45,6 +48,24 @@ TEST(NDataPackTest, ScriptsGiveTypesAsSignedOrUnsigned16BitNumbers) {
   EXPECT_EQ(NDataPack::Make(-32768, 5, Value())->result(), 5);
   EXPECT_THROW(NDataPack::Make(65536, 0, Value()), std::out_of_range);
   EXPECT_THROW(NDataPack::Make(1, 0, Value("not a record")), std::invalid_argument);
+}
+
+// How a layer below, which cannot name the class, makes a pack for the
+// scripts (the session's SetNDataPack(cmd, body) is this with result 0).
+TEST(NDataPackTest, ALowerLayerMakesPacksThroughTheClassRegistry) {
+  platform::ClassRegistry& registry = platform::ClassRegistry::Global();
+  RegisterNetClasses(registry);
+  const platform::ClassInfo* packs = registry.Find("NDataPack");
+  ASSERT_NE(packs, nullptr);
+  auto msg = std::make_shared<NChatMsg>();
+  msg->set_msg(Value("hi"));
+  const Value args[] = {Value(std::int64_t{0x1F}), Value(std::int64_t{0}), Value(msg)};
+  const auto pack = platform::Construct(*packs, args).AsObject<NDataPack>();
+  ASSERT_NE(pack, nullptr);
+  EXPECT_EQ(pack->type(), 0x1F);
+  EXPECT_EQ(pack->body()->Length(), 22u);
+  const Value none[] = {Value(std::int64_t{2}), Value(std::int64_t{0}), Value()};
+  EXPECT_EQ(platform::Construct(*packs, none).AsObject<NDataPack>()->body()->Length(), 0u);
 }
 
 TEST(NDataPackTest, DescribesItselfAndReplacesItsParts) {
