@@ -135,7 +135,7 @@ const platform::Value& AMFReader::StringEntry() {
 
 platform::Value AMFReader::StringValue() { return StringEntry(); }
 
-const std::string& AMFReader::ReadAMF3String() { return StringEntry().AsText(); }
+std::string AMFReader::ReadAMF3String() { return StringEntry().AsText(); }
 
 platform::Value AMFReader::ReadAMF3Data() { return ReadAMF3Data(stream_.TakeByte()); }
 
@@ -361,7 +361,7 @@ platform::Value AMFReader::ReadObject(bool* back) {
   };
   for (const ClassMember& member : traits->Members()) store(member.name);
   if (traits->IsDynamic()) {
-    for (const std::string* name = &ReadAMF3String(); !name->empty(); name = &ReadAMF3String()) store(*name);
+    for (std::string name = ReadAMF3String(); !name.empty(); name = ReadAMF3String()) store(name);
   }
   return objects_[slot].value;
 }

@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -62,8 +61,8 @@ class AMFReader {
   // One U29, sign-extended from 29 bits.
   std::int32_t ReadAMF3IntegerData();
   std::int32_t ReadAMF3Int() { return ReadAMF3IntegerData(); }
-  // An AMF3 string without its marker (valid while the reader lives).
-  const std::string& ReadAMF3String();
+  // An AMF3 string without its marker.
+  std::string ReadAMF3String();
 
   std::size_t ObjectReferenceCount() const { return objects_.size(); }
   std::size_t StringReferenceCount() const { return strings_.size(); }
@@ -88,7 +87,7 @@ class AMFReader {
   std::size_t Add(platform::Value value, Kind kind, bool open = false);
   const Entry& Reference(std::int32_t header) const;
   std::shared_ptr<const ClassDefinition> ReadClassDefinition(std::int32_t handle);
-  // The string's table entry (or the empty text).
+  // The string's table entry (or the empty text), valid until the table grows.
   const platform::Value& StringEntry();
   platform::Value StringValue();
 
@@ -106,8 +105,7 @@ class AMFReader {
   int depth_ = 0;
   std::size_t dictionaryEntries_ = 0;
   std::vector<Entry> objects_;
-  // A deque: entries stay where they are as it grows, so references to them last.
-  std::deque<platform::Value> strings_;
+  std::vector<platform::Value> strings_;
   std::vector<std::shared_ptr<const ClassDefinition>> traits_;
   platform::Value emptyText_{std::string()};
 };

@@ -158,7 +158,7 @@ void AMFWriter::WriteAMF3UTF(std::string_view text) {
     stream_.WriteByte(0x01);  // the empty string never enters the table
     return;
   }
-  if (auto it = strings_.find(std::string(text)); it != strings_.end()) {
+  if (auto it = strings_.find(text); it != strings_.end()) {
     WriteReference(it->second);
     return;
   }
@@ -257,6 +257,11 @@ void AMFWriter::WriteAMF3Object(const platform::Value& value) {
   if (!object) {
     throw AmfxException("no AMF3 encoding for " + (host ? std::string(host->ClassName()) : std::string(platform::Value::TypeName(value.type()))));
   }
+  WriteObjectBody(object);
+}
+
+void AMFWriter::WriteObjectBody(const std::shared_ptr<ASObject>& object) {
+  const std::shared_ptr<platform::HostObject> host = object;
   if (const std::int64_t index = Reference(host.get(), host); index >= 0) {
     WriteReference(static_cast<std::size_t>(index));
     return;
@@ -339,13 +344,16 @@ void AMFWriter::Write(const platform::Value& value) {
       WriteAMF3AssociativeArray(value);
       return;
     case T::Object:
-      if (auto bytes = value.AsObject<ByteArray>()) {
+      if (auto object = value.AsObject<ASObject>()) {
+        stream_.WriteByte(AMF3TypeCode::Object);
+        WriteObjectBody(object);
+      } else if (auto bytes = value.AsObject<ByteArray>()) {
         stream_.WriteByte(AMF3TypeCode::ByteArray);
         WriteByteArray(bytes);
-        return;
+      } else {
+        stream_.WriteByte(AMF3TypeCode::Object);
+        WriteAMF3Object(value);  // refuses it, by name
       }
-      stream_.WriteByte(AMF3TypeCode::Object);
-      WriteAMF3Object(value);
       return;
     case T::Callable:
       stream_.WriteByte(AMF3TypeCode::Object);

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -85,6 +86,7 @@ class AMFWriter {
   void WriteReference(std::size_t index);
   void WriteLength(std::size_t length);
   void WriteBytesBody(std::span<const std::uint8_t> bytes);
+  void WriteObjectBody(const std::shared_ptr<ASObject>& object);
 
   MemoryStream& stream_;
   int endian_ = 0;
@@ -93,7 +95,11 @@ class AMFWriter {
   std::size_t objectCount_ = 0;
   std::unordered_map<const void*, Seen> objects_;
   std::unordered_map<std::uint64_t, std::size_t> dates_;
-  std::unordered_map<std::string, std::size_t> strings_;
+  struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+  };
+  std::unordered_map<std::string, std::size_t, TextHash, std::equal_to<>> strings_;
   std::size_t traitCount_ = 0;
   struct SeenTraits {
     std::size_t index;

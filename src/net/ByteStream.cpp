@@ -23,6 +23,7 @@ void ByteStream::write(std::span<const std::uint8_t> chunk, std::size_t offset, 
 std::shared_ptr<ByteArray> ByteStream::read(std::uint32_t count, bool move) {
   MemoryStream& stream = bytes->memoryStream();
   const std::size_t n = std::min<std::size_t>(count, stream.Available());
+  if (n == 0) return std::make_shared<ByteArray>();
   const std::uint8_t* at = stream.Buffer().data() + stream.Position();
   auto out = std::make_shared<ByteArray>(std::vector<std::uint8_t>(at, at + n));
   if (move) stream.SetPosition(stream.Position() + n);

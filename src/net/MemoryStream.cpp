@@ -8,6 +8,7 @@
 #include "net/AmfxException.h"
 
 const std::uint8_t* MemoryStream::Take(std::size_t n) {
+  if (n == 0) return data_.data();  // the position may stand past the end
   if (Available() < n) {
     position_ = std::max(position_, data_.size());
     throw EndOfStreamException();
