@@ -88,29 +88,44 @@ void NChatInfo::f_other(const platform::Value& value) {
       {"roomid", Kind::Text},   {"tableid", Kind::Int},  {"golds", Kind::Text},
   };
   constexpr std::size_t kCount = sizeof kCopied / sizeof kCopied[0];
-  platform::Value found[kCount];
-  bool has[kCount] = {};
+  constexpr std::size_t kAbsent = static_cast<std::size_t>(-1);
+  std::size_t at[kCount];
+  for (std::size_t& slot : at) slot = kAbsent;
   for (std::size_t i = 0; i < object->Count(); ++i) {
     const std::string& key = object->KeyAt(i);
+    if (key.size() < 2 || key.size() > 8) continue;  // no copied key is shorter or longer
     for (std::size_t k = 0; k < kCount; ++k) {
-      if (kCopied[k].key == key) {
-        found[k] = object->ValueAt(i);
-        has[k] = true;
+      if (kCopied[k].key.size() == key.size() && kCopied[k].key == key) {
+        at[k] = i;
         break;
       }
     }
   }
-  for (std::size_t k = 0; k + 1 < kCount; ++k) {
-    if (!has[k]) continue;
-    if (kCopied[k].kind == Kind::Int) {
-      Require(found[k], platform::Value::Type::Int32, kCopied[k].key);
-    } else if (!found[k].IsNull()) {
-      Require(found[k], platform::Value::Type::Text, kCopied[k].key);
+  // A listener of this record may change other while it is copied from;
+  // then every key is looked up again when its turn comes.
+  const bool quiet = listeners.empty();
+  const auto lookUp = [&](std::size_t k, platform::Value& item) {
+    if (quiet) {
+      if (at[k] == kAbsent) return false;
+      item = object->ValueAt(at[k]);
+      return true;
     }
-    Store(kCopied[k].key, std::move(found[k]));
+    if (!object->ContainsKey(kCopied[k].key)) return false;
+    item = object->Get(kCopied[k].key);
+    return true;
+  };
+  for (std::size_t k = 0; k + 1 < kCount; ++k) {
+    platform::Value item;
+    if (!lookUp(k, item)) continue;
+    if (kCopied[k].kind == Kind::Int) {
+      Require(item, platform::Value::Type::Int32, kCopied[k].key);
+    } else if (!item.IsNull()) {
+      Require(item, platform::Value::Type::Text, kCopied[k].key);
+    }
+    Store(kCopied[k].key, std::move(item));
   }
-  if (has[kCount - 1]) {
-    const std::string text = found[kCount - 1].ToString();
+  if (platform::Value item; lookUp(kCount - 1, item)) {
+    const std::string text = item.ToString();
     std::uint64_t golds = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), golds);
     if (error != std::errc() || end != text.data() + text.size() || text.empty()) {

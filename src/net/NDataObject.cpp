@@ -116,7 +116,11 @@ platform::Value NDataObject::readSingle(ByteArray& _bytes, std::int32_t _type, c
           continue;
         }
         const platform::Value fresh = _tClass ? platform::Value(_tClass()) : platform::Value();
-        items->push_back(Field("element", std::to_string(i), [&] { return readSingle(_bytes, _stype, fresh, DEFINE_NULL, nullptr); }));
+        try {
+          items->push_back(readSingle(_bytes, _stype, fresh, DEFINE_NULL, nullptr));
+        } catch (const std::exception& error) {
+          throw RecordError("element." + std::to_string(i) + ": " + error.what());
+        }
       }
       return list;
     }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "AmfTestSupport.h"
 #include "net/ASObject.h"
@@ -14,6 +15,7 @@
 #include "net/NChatOnlineList.h"
 #include "net/NRoomInfo.h"
 #include "net/NRoomList.h"
+#include "core/DependencyPropertyChangeEvent.h"
 
 namespace {
 
@@ -82,6 +84,19 @@ TEST(ChatRecordsTest, NChatInfoTakesUidRoomAndGoldsFromOther) {
   EXPECT_EQ(read->roomid().AsText(), "r");
   EXPECT_EQ(read->tableid(), 3);
   EXPECT_EQ(read->rid(), 8);
+
+  // A record with a listener hears every field it reads, the copies from other after the wire fields.
+  auto heard = std::make_shared<NChatInfo>();
+  std::vector<std::string> names;
+  heard->addEventListener("change", zu::framework::data::EventCallback(
+                                        [&names](const std::shared_ptr<zu::framework::data::DependencyPropertyChangeEvent>& event) {
+                                          names.push_back(event->propertyName());
+                                        }));
+  heard->readExternal(*std::make_shared<ByteArray>(Hex(Body(*info))));
+  EXPECT_EQ(names, (std::vector<std::string>{"uid", "golds", "online", "roomid", "tableid", "other", "rid", "uid", "roomid",
+                                             "tableid", "golds"}));
+  EXPECT_EQ(heard->uid(), 7);
+  EXPECT_EQ(heard->golds(), 123u);
 
   // A missing other reads as a new empty object.
   auto bare = std::make_shared<NChatInfo>();
