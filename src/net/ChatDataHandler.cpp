@@ -4,7 +4,7 @@
 #include "net/NChatInfo.h"
 
 void ChatDataHandler::send(std::int32_t cmd, const platform::Value& body) {
-  offlinemsgs.push_back(std::make_shared<NDataPack>(static_cast<std::int16_t>(cmd), 0, body));
+  offlinemsgs.push_back(NDataPack::Make(cmd, 0, body));
 }
 
 void ChatDataHandler::CHAT_CHANGE_INFO(std::int32_t gameid) {

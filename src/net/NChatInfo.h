@@ -1,42 +1,65 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
-#include <string>
-#include <string_view>
 
-#include "core/DependencyObject.h"
-#include "model/RecordProperty.h"
-#include "platform/runtime/HostObject.h"
+#include "net/NDataObject.h"
 
-// One chat user's presence. So far the properties the hall's online list and
-// the change-of-info announcement use; its wire fields come with the chat
-// record base.
-class NChatInfo : public zu::framework::data::DependencyObject {
+// One chat user's presence. Besides its wire fields it carries the values
+// the server puts in its free-form `other` object, copied out while it is
+// read (so `other`'s "uid", "roomid", "tableid" and "golds" win over the
+// wire fields).
+class NChatInfo : public NDataObject {
   PLATFORM_CLASS("NChatInfo")
 
  public:
-  // Stores golds 0, online true, roomid "", roomidx 0, gameid 10, tableid 0.
   NChatInfo();
+  // An element about to be read from a list: its `other` is left for the
+  // read to fill, since reading always stores one (the decoded object, or a
+  // new empty one).
+  struct ToRead {};
+  explicit NChatInfo(ToRead);
 
-  // Unset, it takes the next number of a process-wide counter that starts
-  // after 1000000000, and keeps it.
+  // The uid given to a record whose uid is read before anything set it; only
+  // grows, for the whole process.
+  static std::atomic<std::int32_t> fakeuid;
+
+  // When nothing (or none) is stored, a fresh uid from fakeuid is stored.
   std::int32_t uid();
-  void set_uid(std::int32_t value) { SET("uid", value); }
-  std::uint64_t golds() const { return model::ReadUInt64(*this, "golds", 0); }
-  void set_golds(std::uint64_t value) { SET("golds", value); }
-  bool online() const { return model::ReadFlag(*this, "online", true); }
-  void set_online(bool value) { SET("online", value); }
-  std::string roomid() const { return model::ReadString(*this, "roomid", ""); }
-  void set_roomid(std::string_view value) { SET("roomid", value); }
-  std::int32_t tableid() const { return model::ReadInt32(*this, "tableid", 0); }
-  void set_tableid(std::int32_t value) { SET("tableid", value); }
-  std::int32_t roomidx() const { return model::ReadInt32(*this, "roomidx", 0); }
-  void set_roomidx(std::int32_t value) { SET("roomidx", value); }
-  std::int32_t gameid() const { return model::ReadInt32(*this, "gameid", 0); }
-  void set_gameid(std::int32_t value) { SET("gameid", value); }
-  // The composite id of the user's room (0 for none).
-  std::int32_t id() const { return model::ReadInt32(*this, "id", 0); }
-  void set_id(std::int32_t value) { SET("id", value); }
+  void set_uid(std::int32_t value) { Store("uid", value); }
+  std::uint64_t golds() const { return Number<std::uint64_t>("golds", platform::Value::Type::UInt64, 0); }
+  void set_golds(std::uint64_t value) { Store("golds", value); }
+  bool online() const { return Flag("online", true); }
+  void set_online(bool value) { Store("online", value); }
+  platform::Value roomid() const { return Text("roomid", std::string()); }
+  void set_roomid(const platform::Value& value) { SetText("roomid", value); }
+  std::int32_t tableid() const { return Int("tableid"); }
+  void set_tableid(std::int32_t value) { Store("tableid", value); }
+  // An ASObject, or none.
+  platform::Value other() const;
+  void set_other(const platform::Value& value);
 
-  static std::int32_t fakeuid;
+  std::int32_t roomidx() const { return Int("roomidx"); }
+  void set_roomidx(std::int32_t value) { Store("roomidx", value); }
+  std::int32_t gameid() const { return Int("gameid"); }
+  void set_gameid(std::int32_t value) { Store("gameid", value); }
+  std::int32_t cmd() const { return Int("cmd"); }
+  void set_cmd(std::int32_t value) { Store("cmd", value); }
+  std::int32_t rid() const { return Int("rid"); }
+  void set_rid(std::int32_t value) { Store("rid", value); }
+  std::int32_t id() const { return Int("id"); }
+  void set_id(std::int32_t value) { Store("id", value); }
+  std::int32_t level() const { return Int("level"); }
+  void set_level(std::int32_t value) { Store("level", value); }
+  platform::Value nickname() const { return Text("nickname", std::string()); }
+  void set_nickname(const platform::Value& value) { SetText("nickname", value); }
+  platform::Value username() const { return Text("username", std::string()); }
+  void set_username(const platform::Value& value) { SetText("username", value); }
+
+  // The read callback of "other": keeps the object and copies its entries
+  // into the properties. A value of the wrong kind fails the read.
+  void f_other(const platform::Value& value);
+
+ private:
+  std::int32_t Int(std::string_view key) const { return Number<std::int32_t>(key, platform::Value::Type::Int32, 0); }
 };

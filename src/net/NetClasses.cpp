@@ -2,8 +2,17 @@
 
 void RegisterNetClasses(platform::ClassRegistry& registry) {
   // Bases come before the classes that name them.
-  Lbind::DeclareNDataPack(registry);
+  Lbind::DeclareASObject(registry);
+  Lbind::DeclareByteArray(registry);
+  Lbind::DeclareNDataObject(registry);
+  Lbind::DeclareChatLogin(registry);
+  Lbind::DeclareNChatMsg(registry);
+  Lbind::DeclareNChatNotify(registry);
+  Lbind::DeclareNChatOnlineList(registry);
+  Lbind::DeclareNRoomInfo(registry);
+  Lbind::DeclareNRoomList(registry);
   Lbind::DeclareNChatInfo(registry);
+  Lbind::DeclareNDataPack(registry);
   Lbind::DeclareChatDataHandler(registry);
   Lbind::DeclareWGSocketNew(registry);
   Lbind::DeclareBlackJackSocketHandler(registry);

@@ -13,8 +13,17 @@ void RegisterNetClasses(platform::ClassRegistry& registry);
 namespace Lbind {
 
 // One per class, beside the class.
-void DeclareNDataPack(platform::ClassRegistry& registry);
+void DeclareASObject(platform::ClassRegistry& registry);
+void DeclareByteArray(platform::ClassRegistry& registry);
+void DeclareNDataObject(platform::ClassRegistry& registry);
+void DeclareChatLogin(platform::ClassRegistry& registry);
+void DeclareNChatMsg(platform::ClassRegistry& registry);
+void DeclareNChatNotify(platform::ClassRegistry& registry);
+void DeclareNChatOnlineList(platform::ClassRegistry& registry);
+void DeclareNRoomInfo(platform::ClassRegistry& registry);
+void DeclareNRoomList(platform::ClassRegistry& registry);
 void DeclareNChatInfo(platform::ClassRegistry& registry);
+void DeclareNDataPack(platform::ClassRegistry& registry);
 void DeclareChatDataHandler(platform::ClassRegistry& registry);
 void DeclareWGSocketNew(platform::ClassRegistry& registry);
 void DeclareBlackJackSocketHandler(platform::ClassRegistry& registry);

@@ -1,13 +1,12 @@
 #include "script/LuaBindList.h"
 
-#include <array>
 
 #include "platform/runtime/ClassRegistry.h"
 
 namespace Lbind {
 
 std::span<const std::string_view> BindCustom::GetBindList() {
-  static constexpr std::array<std::string_view, 25> kList{
+  static constexpr std::string_view kList[] = {
       "GameTypeScript",
       "HallFloatChatMsg",
       "DownloadGameResources",
@@ -15,6 +14,14 @@ std::span<const std::string_view> BindCustom::GetBindList() {
       "DebugTools",
       "WebClient",
       "GameItemInfo",
+      "NDataObject",
+      "ChatLogin",
+      "NChatMsg",
+      "NChatNotify",
+      "NChatOnlineList",
+      "NRoomInfo",
+      "NRoomList",
+      "NChatInfo",
       "StringTools",
       "ExternalInterface",
       "MessengerHelper",

@@ -1,0 +1,111 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "net/ClassDefinition.h"
+#include "net/MemoryStream.h"
+#include "platform/runtime/Value.h"
+
+// Decodes AMF3 values, in this client's dialect, from a byte stream's
+// buffer. Departures from the published format: fixed-width numbers
+// (doubles, date milliseconds, vector elements) follow the stream's byte
+// order, little-endian unless set otherwise; typed objects decode as
+// ASObjects carrying their class name (no class mapping), and externalizable
+// objects, typed object vectors and dictionaries cannot be read. The
+// reference tables belong to the one stream and are never cleared, so every
+// value can refer to strings, objects and traits of values read before it.
+//
+// Everything from the wire is checked before it is used: a count or length
+// against the bytes left, a reference against its table, nesting against
+// kMaxDepth. Every failure is an exception to the caller; the position then
+// stays where the failure happened.
+class AMFReader {
+ public:
+  static constexpr int kMaxDepth = 256;
+  // All the text-keyed dictionaries (arrays with named entries) read from
+  // one stream hold at most this many entries together: filling one costs
+  // a look-up per entry that grows with its size.
+  static constexpr std::size_t kMaxDictionaryEntries = 4096;
+
+  explicit AMFReader(MemoryStream& stream);
+  AMFReader(const AMFReader&) = delete;
+  AMFReader& operator=(const AMFReader&) = delete;
+
+  // 0 little-endian, anything else big-endian.
+  int endian() const { return endian_; }
+  void setEndian(int endian);
+
+  // One marker byte and the value it introduces.
+  platform::Value ReadAMF3Data();
+  // The value for a marker already read.
+  platform::Value ReadAMF3Data(std::uint8_t marker);
+
+  std::uint8_t ReadByte() { return stream_.TakeByte(); }
+  bool ReadBoolean() { return stream_.TakeByte() != 0; }
+  std::int16_t ReadInt16() { return static_cast<std::int16_t>(Fixed(2)); }
+  std::uint16_t ReadUInt16() { return static_cast<std::uint16_t>(Fixed(2)); }
+  std::int32_t ReadInt32() { return static_cast<std::int32_t>(Fixed(4)); }
+  std::int64_t ReadInt64() { return static_cast<std::int64_t>(Fixed(8)); }
+  std::uint64_t ReadUint64() { return Fixed(8); }
+  float ReadFloat();
+  double ReadDouble();
+  // A 16-bit byte count, then that many bytes of strict UTF-8.
+  std::string ReadString();
+  // length bytes of strict UTF-8.
+  std::string ReadUTF(std::size_t length);
+
+  // One U29, sign-extended from 29 bits.
+  std::int32_t ReadAMF3IntegerData();
+  std::int32_t ReadAMF3Int() { return ReadAMF3IntegerData(); }
+  // An AMF3 string without its marker.
+  std::string ReadAMF3String();
+
+  std::size_t ObjectReferenceCount() const { return objects_.size(); }
+  std::size_t StringReferenceCount() const { return strings_.size(); }
+  std::size_t ClassReferenceCount() const { return traits_.size(); }
+
+ private:
+  enum class Kind : std::uint8_t { Date, XmlText, Bytes, List, Dict, IntVector, UIntVector, DoubleVector, ObjectVector, Object };
+  struct Entry {
+    platform::Value value;
+    Kind kind;
+    bool open;  // still being filled: a reference to it closes a cycle
+  };
+  // The value for a marker; *back is set when it is a reference to a
+  // container still being read around it.
+  platform::Value Read(std::uint8_t marker, bool* back);
+  platform::Value ReadElement(bool* back);
+  // A value inside a list or a dictionary, where a cycle cannot be held weakly.
+  platform::Value ReadListElement();
+
+  std::uint64_t Fixed(std::size_t width);
+  std::int32_t Header();
+  std::size_t Add(platform::Value value, Kind kind, bool open = false);
+  const Entry& Reference(std::int32_t header) const;
+  std::shared_ptr<const ClassDefinition> ReadClassDefinition(std::int32_t handle);
+  // The string's table entry (or the empty text), valid until the table grows.
+  const platform::Value& StringEntry();
+  platform::Value StringValue();
+
+  platform::Value ReadDate();
+  platform::Value ReadXml();
+  platform::Value ReadByteArray();
+  platform::Value ReadArray(bool* back);
+  platform::Value ReadVector(Kind kind, std::size_t width);
+  platform::Value ReadObjectVector(bool* back);
+  platform::Value ReadObject(bool* back);
+
+  MemoryStream& stream_;
+  int endian_ = 0;
+  bool bigEndian_ = false;
+  int depth_ = 0;
+  std::size_t dictionaryEntries_ = 0;
+  std::vector<Entry> objects_;
+  std::vector<platform::Value> strings_;
+  std::vector<std::shared_ptr<const ClassDefinition>> traits_;
+  platform::Value emptyText_{std::string()};
+};
