@@ -7,12 +7,14 @@
 namespace Lbind {
 
 std::span<const std::string_view> BindCustom::GetBindList() {
-  static constexpr std::array<std::string_view, 25> kList{
+  static constexpr std::array<std::string_view, 29> kList{
       "GameTypeScript",
       "HallFloatChatMsg",
       "DownloadGameResources",
       "API",
       "DebugTools",
+      "LuaBehaviour",
+      "YoTimer",
       "WebClient",
       "GameItemInfo",
       "StringTools",
@@ -26,6 +28,8 @@ std::span<const std::string_view> BindCustom::GetBindList() {
       "NumberUtil",
       "ComEvent",
       "KX_API",
+      "KX_LuaBehaviour",
+      "KX_LuaGameStarter",
       "KX_Utils",
       "Loom",
       "kx",
