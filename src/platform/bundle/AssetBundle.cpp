@@ -26,10 +26,9 @@ AssetBundle::AssetBundle(std::string name, BundleFile file) : name_(std::move(na
 }
 
 AssetBundle::~AssetBundle() {
-  // Templates that nobody else holds are let go of with the bundle.
-  for (auto& [name, root] : builtTemplates_) {
-    if (root.use_count() == 1) GameObject::ReleaseTemplate(*root);
-  }
+  // The templates are the bundle's: they go with it (a holder keeps valid
+  // memory, but no longer a tree to copy).
+  for (auto& [name, root] : builtTemplates_) GameObject::ReleaseTemplate(*root);
 }
 
 std::shared_ptr<AssetBundle> AssetBundle::LoadFromMemory(std::span<const std::uint8_t> bytes, std::string name) {
@@ -101,10 +100,12 @@ void AssetBundle::Unload(bool unloadAllLoadedObjects) {
   unloaded_ = true;
   assets_.clear();
   taken_.clear();
+  // Kept templates stay with the bundle object, so the last holder's drop
+  // still lets them go (see the destructor).
   if (unloadAllLoadedObjects) {
     for (auto& [name, root] : builtTemplates_) GameObject::ReleaseTemplate(*root);
+    builtTemplates_.clear();
   }
-  builtTemplates_.clear();
 }
 
 std::shared_ptr<AssetBundleCreateRequest> AssetBundleCreateRequest::LoadFromFileAsync(const std::string& path) {
