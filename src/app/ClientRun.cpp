@@ -11,6 +11,7 @@
 #include "platform/runtime/ClassRegistry.h"
 #include "platform/storage/Folders.h"
 #include "platform/storage/Settings.h"
+#include "script/KX_LuaGameStarter.h"
 
 #ifndef PALVRENCO_SAMPLE_DIR
 #define PALVRENCO_SAMPLE_DIR "sample"
@@ -36,6 +37,7 @@ int RunClient(const ClientOptions& options, const std::atomic<bool>& stop) {
     return 1;
   }
   if (!RegisterAllClasses(platform::ClassRegistry::Global())) return 1;
+  KX_LuaGameStarter::RegisterTemplates();
   auto settings = std::make_shared<platform::Settings>(platform::Folders::SettingsFile());
   platform::Settings::SetCurrent(settings);
 

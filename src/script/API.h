@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/runtime/HostObject.h"
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,6 +12,11 @@
 #include "platform/runtime/Value.h"
 
 class Lua;
+class YoTimer;
+
+namespace platform {
+class AssetBundle;
+}
 
 // The static facade through which the scripts (and the socket sessions)
 // reach the host: the script host's switches, the asset folders, the
@@ -105,6 +111,44 @@ class API {
 
   static void Encrypt(platform::ByteVector& input);
   static void EncryptAll(platform::ByteVector& input);
+
+  // ---- Asset bundles, through the one loader (made on first use as
+  // "~YoLoadBundle" under the kept root "~YO~"). The handler hears (name,
+  // bundle or none, arg) once the request has been served.
+
+  using BundleHandler = Callback<std::string, std::shared_ptr<platform::AssetBundle>, platform::Value>;
+  static constexpr std::string_view kBundleRootName = "~YO~";
+  static constexpr std::string_view kBundleLoaderName = "~YoLoadBundle";
+
+  static void LoadBundle(std::string_view fname, const BundleHandler& handler);
+  static void LoadBundle(std::string_view fname, const BundleHandler& handler, const platform::Value& arg);
+  // Forwarded to the loader when there is one; otherwise nothing.
+  static void UnLoadAllBundle();
+  static void UnLoadBundle(const std::shared_ptr<platform::AssetBundle>& bundle);
+  static void UnLoadBundle(std::string_view key);
+  static void UnLoadBundle2(std::string_view key);
+  static void ClearManifest();
+  // The named asset of the bundle, or none.
+  static platform::Value LoadAsset(const std::shared_ptr<platform::AssetBundle>& bundle, std::string_view name);
+  // The loader's table: lower-cased name -> bundle, or none where a load failed.
+  static platform::ValueDict BundleTable();
+  static void PrintBundleTable(std::string_view targetBundleName);
+
+  // ---- Script timers, ticked once per frame by "YoLuaTimer" (made on first
+  // use); interval in milliseconds, loop 0 for ever.
+
+  static std::shared_ptr<YoTimer> AddTimer(double interval, const Callback<std::shared_ptr<YoTimer>>& onTimerHander);
+  static std::shared_ptr<YoTimer> AddTimer(double interval, std::int32_t loop,
+                                           const Callback<std::shared_ptr<YoTimer>>& onTimerHander);
+  static std::shared_ptr<YoTimer> AddTimer(double interval, std::int32_t loop,
+                                           const Callback<std::shared_ptr<YoTimer>>& onTimerHander,
+                                           const platform::Value& args);
+  static std::shared_ptr<YoTimer> AddTimer(double interval, std::int32_t loop,
+                                           const Callback<std::shared_ptr<YoTimer>>& onTimerHander,
+                                           const platform::Value& args,
+                                           const Callback<std::shared_ptr<YoTimer>>& onCompleted);
+  static void KillTimer(const std::shared_ptr<YoTimer>& timer);
+  static void KillAllTimer();
 
   // ---- The environment holder
 

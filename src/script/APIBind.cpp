@@ -1,7 +1,9 @@
 #include "platform/lua/LuaDelegate.h"
 #include "platform/runtime/ClassBuilder.h"
 #include "script/API.h"
+#include "platform/bundle/AssetBundle.h"
 #include "script/Lua.h"
+#include "script/YoTimer.h"
 #include "script/ScriptClasses.h"
 
 namespace Lbind {
@@ -53,6 +55,29 @@ void DeclareAPI(platform::ClassRegistry& registry) {
       .Static("EncryptAll", [](ByteVector input) { return Transformed(std::move(input), &API::EncryptAll); })
       .StaticProperty("env", &API::env)
       .Static("CleanLuaEnv", &API::CleanLuaEnv)
+      .Static("LoadBundle", [](std::string_view fname, const API::BundleHandler& handler) { API::LoadBundle(fname, handler); })
+      .Static("LoadBundle", [](std::string_view fname, const API::BundleHandler& handler, const Value& arg) {
+        API::LoadBundle(fname, handler, arg);
+      })
+      .Static("UnLoadAllBundle", &API::UnLoadAllBundle)
+      .Static("UnLoadBundle", [](const std::shared_ptr<platform::AssetBundle>& bundle) { API::UnLoadBundle(bundle); })
+      .Static("UnLoadBundle", [](std::string_view key) { API::UnLoadBundle(key); })
+      .Static("UnLoadBundle2", &API::UnLoadBundle2)
+      .Static("ClearManifest", &API::ClearManifest)
+      .Static("LoadAsset", &API::LoadAsset)
+      .StaticProperty("BundleTable", &API::BundleTable)
+      .Static("PrintBundleTable", &API::PrintBundleTable)
+      .Static("AddTimer", [](double interval, const YoTimer::Handler& f) { return API::AddTimer(interval, f); })
+      .Static("AddTimer", [](double interval, std::int32_t loop, const YoTimer::Handler& f) {
+        return API::AddTimer(interval, loop, f);
+      })
+      .Static("AddTimer", [](double interval, std::int32_t loop, const YoTimer::Handler& f, const Value& args) {
+        return API::AddTimer(interval, loop, f, args);
+      })
+      .Static("AddTimer", [](double interval, std::int32_t loop, const YoTimer::Handler& f, const Value& args,
+                             const YoTimer::Handler& done) { return API::AddTimer(interval, loop, f, args, done); })
+      .Static("KillTimer", &API::KillTimer)
+      .Static("KillAllTimer", &API::KillAllTimer)
       .Register(registry);
 }
 

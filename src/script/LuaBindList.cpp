@@ -1,6 +1,5 @@
 #include "script/LuaBindList.h"
 
-
 #include "platform/runtime/ClassRegistry.h"
 
 namespace Lbind {
@@ -12,6 +11,8 @@ std::span<const std::string_view> BindCustom::GetBindList() {
       "DownloadGameResources",
       "API",
       "DebugTools",
+      "LuaBehaviour",
+      "YoTimer",
       "WebClient",
       "GameItemInfo",
       "NDataObject",
@@ -33,6 +34,8 @@ std::span<const std::string_view> BindCustom::GetBindList() {
       "NumberUtil",
       "ComEvent",
       "KX_API",
+      "KX_LuaBehaviour",
+      "KX_LuaGameStarter",
       "KX_Utils",
       "Loom",
       "kx",

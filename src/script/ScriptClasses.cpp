@@ -3,7 +3,12 @@
 void RegisterScriptClasses(platform::ClassRegistry& registry) {
   // Bases come before the classes that name them.
   Lbind::DeclareAPI(registry);
+  Lbind::DeclareLuaBehaviour(registry);
+  Lbind::DeclareYoTimer(registry);
+  Lbind::DeclareYoLoadBundle(registry);
   Lbind::DeclareKX_API(registry);
+  Lbind::DeclareKX_LuaBehaviour(registry);
+  Lbind::DeclareKX_LuaGameStarter(registry);
   Lbind::DeclareKX_Utils(registry);
   Lbind::DeclareDownloadGameResources(registry);
 }

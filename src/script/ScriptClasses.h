@@ -17,5 +17,10 @@ void DeclareAPI(platform::ClassRegistry& registry);
 void DeclareKX_API(platform::ClassRegistry& registry);
 void DeclareKX_Utils(platform::ClassRegistry& registry);
 void DeclareDownloadGameResources(platform::ClassRegistry& registry);
+void DeclareLuaBehaviour(platform::ClassRegistry& registry);
+void DeclareYoTimer(platform::ClassRegistry& registry);
+void DeclareYoLoadBundle(platform::ClassRegistry& registry);
+void DeclareKX_LuaBehaviour(platform::ClassRegistry& registry);
+void DeclareKX_LuaGameStarter(platform::ClassRegistry& registry);
 
 }  // namespace Lbind

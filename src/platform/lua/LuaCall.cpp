@@ -53,6 +53,19 @@ bool LuaCallFrame::PushPathSlowly(const LuaPath& path, std::size_t at, int type)
   return true;
 }
 
+bool LuaCallFrame::PushField(int tableRef, std::string_view name, bool& absent) {
+  lua_rawgeti(L_, LUA_REGISTRYINDEX, tableRef);
+  std::string error;
+  const int type = LuaPushField(L_, LUA_TTABLE, name, error);
+  if (type == LUA_TFUNCTION) [[likely]] return true;
+  if (type < 0) {
+    Fail(error);
+    return false;
+  }
+  absent = true;
+  return false;
+}
+
 bool LuaCallFrame::PushChunk(std::span<const std::uint8_t> bytes, std::string_view chunkName) {
   const std::string name(chunkName);
   if (luaL_loadbufferx(L_, reinterpret_cast<const char*>(bytes.data()), bytes.size(), name.c_str(), "t") == LUA_OK) {

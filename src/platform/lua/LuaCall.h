@@ -104,6 +104,9 @@ class LuaCallFrame {
   }
   // Pushes the function at a dotted path from the globals.
   bool PushPath(std::string_view path);
+  // Pushes the function table[name] of the table in a registry slot; false
+  // with `absent` set (and no failure) when that field is not a function.
+  bool PushField(int tableRef, std::string_view name, bool& absent);
   // Pushes a chunk of source text, compiled.
   bool PushChunk(std::span<const std::uint8_t> bytes, std::string_view chunkName);
   // Calls what was pushed with its arguments in protected mode with the

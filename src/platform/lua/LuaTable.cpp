@@ -37,7 +37,7 @@ std::shared_ptr<LuaTable> LuaTable::FromStack(lua_State* L, int index) {
   return std::make_shared<LuaTable>(core.shared_from_this(), ref);
 }
 
-LuaTable::LuaTable(std::shared_ptr<LuaCore> core, int ref) : core_(std::move(core)), ref_(ref) {}
+LuaTable::LuaTable(std::shared_ptr<LuaCore> core, int ref) : core_(std::move(core)), gate_(&core_->gate), ref_(ref) {}
 
 LuaTable::~LuaTable() { core_->ReleaseRef(ref_); }
 

@@ -4,6 +4,7 @@
 #include <span>
 #include <string_view>
 
+#include "platform/lua/LuaCall.h"
 #include "platform/lua/LuaResult.h"
 #include "platform/runtime/ClassRegistry.h"
 #include "platform/runtime/HeldTable.h"
@@ -45,6 +46,16 @@ class LuaTable final : public HeldTable {
   // table[name](args...), and table[name](table, args...), in protected mode.
   LuaResult Call(std::string_view name, std::span<const Value> args = {}) const;
   LuaResult CallMethod(std::string_view name, std::span<const Value> args = {}) const;
+  // The typed call of table[name](args...) for per-frame callers (see
+  // LuaFunction::Run). When the field is not a function nothing is called:
+  // `absent` is set, and the result is not ok and carries no failure.
+  template <class R = void, class... A>
+  LuaReturn<R> RunField(std::string_view name, bool& absent, const A&... args) const {
+    absent = false;
+    return LuaRun<R>(
+        *core_, *gate_, [this, name, &absent](LuaCallFrame& frame) { return frame.PushField(ref_, name, absent); },
+        args...);
+  }
 
   // A copy as a list or dictionary (see LuaValue.h); throws ScriptError
   // when it cannot cross, or off the main thread or once the state has closed.
@@ -62,6 +73,7 @@ class LuaTable final : public HeldTable {
   LuaResult CallField(std::string_view name, std::span<const Value> args, bool withSelf) const;
 
   std::shared_ptr<LuaCore> core_;
+  LuaCallGate* gate_;  // the core's
   int ref_;
 };
 

@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "ScriptTestSupport.h"
+#include "core/Configs.h"
+#include "platform/engine/GameObject.h"
+#include "script/KX_LuaGameStarter.h"
+#include "script/YoTimer.h"
+
+namespace {
+
+using platform::GameObject;
+
+class BehaviourTest : public scripttest::ScriptFixture {
+ protected:
+  BehaviourTest() {
+    KX_LuaGameStarter::RegisterTemplates();
+    LuaYoTimer::TimerList.clear();
+    YoTimer::gid = 0;
+  }
+  ~BehaviourTest() override { LuaYoTimer::TimerList.clear(); }
+
+  void WriteGame(std::string_view source) { scripttest::WriteScript(data() / "lua" / "game.lua", source); }
+
+  std::shared_ptr<KX_LuaGameStarter> StartGame() {
+    auto prefab = platform::Resources::LoadTemplate(KX_LuaGameStarter::kTemplatePath);
+    EXPECT_NE(prefab, nullptr);
+    auto manager = platform::Object::Instantiate(*prefab);
+    manager->SetName("GameManager");
+    auto starter = manager->GetComponent<KX_LuaGameStarter>();
+    for (int i = 0; i < 30 && !starter->Bound(); ++i) frames.step(0.03);
+    EXPECT_TRUE(starter->Bound());
+    return starter;
+  }
+
+  std::string Trace() { return API::env()->Get("trace").ToString(); }
+};
+
+// The entry script's table is bound to the starter: Start, then LangChange;
+// Update and FixedUpdate only once opted in; the children are mapped.
+TEST_F(BehaviourTest, TheEntryScriptIsBoundAndCalledByName) {
+  WriteGame(R"(
+    trace = ""
+    local game = {}
+    function game.Start() trace = trace .. "S" end
+    function game.LangChange() trace = trace .. "L" end
+    function game.Update() trace = trace .. "U" end
+    function game.FixedUpdate() fixed = (fixed or 0) + 1 end
+    return game)");
+  auto starter = StartGame();
+  EXPECT_EQ(Trace(), "SL");
+  frames.step(0.03);
+  EXPECT_EQ(Trace(), "SL") << "Update is opt-in";
+  starter->usingUpdate = true;
+  starter->usingFixedUpdate = true;
+  frames.steps(3, 0.03);
+  EXPECT_EQ(Trace(), "SLUUU");
+  EXPECT_GT(API::env()->Get("fixed").AsInt(), 0);
+  EXPECT_EQ(starter->table->Get("this").AsObject<KX_LuaGameStarter>(), starter);
+}
+
+TEST_F(BehaviourTest, TheChildMapKeysPathsAndFirstPlainNames) {
+  scripttest::WriteScript(data() / "lua" / "panel.lua", "return {}");
+  API::assetRootProvider = API::AssetRootProvider([this] { return std::optional<std::string>(dataText()); });
+  StartEnv();
+  auto root = GameObject::Create("Root");
+  auto a = root->CreateChild("A");
+  auto ab = a->CreateChild("B");
+  auto b = root->CreateChild("B");
+  auto behaviour = root->AddComponent<KX_LuaBehaviour>();
+  behaviour->DoFile("panel");
+  ASSERT_TRUE(behaviour->Bound());
+  EXPECT_EQ(behaviour->script, "panel.lua");
+  EXPECT_EQ(behaviour->table->Get("A").AsObject<GameObject>(), a);
+  EXPECT_EQ(behaviour->table->Get("A__B").AsObject<GameObject>(), ab);
+  EXPECT_EQ(behaviour->table->Get("B").AsObject<GameObject>(), b) << "the top-level B is visited later";
+}
+
+TEST_F(BehaviourTest, FailuresAreLoggedAndMissingFunctionsSkipped) {
+  scripttest::WriteScript(data() / "lua" / "bad.lua", R"(
+    local t = {}
+    function t.Start() error("boom") end
+    function t.five() return 5 end
+    return t)");
+  scripttest::WriteScript(data() / "lua" / "none.lua", "local x = 1");
+  API::assetRootProvider = API::AssetRootProvider([this] { return std::optional<std::string>(dataText()); });
+  StartEnv();
+  auto object = GameObject::Create("X");
+  auto behaviour = object->AddComponent<LuaBehaviour>();
+  behaviour->DoFile("none");
+  EXPECT_FALSE(behaviour->Bound());
+  log.Clear();
+  behaviour->DoFile("bad");
+  ASSERT_TRUE(behaviour->Bound());
+  EXPECT_TRUE(log.Contains("boom")) << "Start's failure is logged";
+  EXPECT_TRUE(log.Contains("\nLua (at "));
+  behaviour->usingUpdate = true;
+  log.Clear();
+  frames.step();
+  EXPECT_TRUE(log.lines().empty()) << "no Update: nothing each frame";
+  EXPECT_EQ(behaviour->CallMethod("five", platform::ValueList{}).AsInt(), 5);
+}
+
+// Timers on the manual clock: 100 ms at 30 ms frames fires on the 4th frame;
+// a counted one completes right after its last firing; the newest fires first.
+TEST_F(BehaviourTest, TimersFireByFrameTimeAndComplete) {
+  API::assetRootProvider = API::AssetRootProvider([this] { return std::optional<std::string>(dataText()); });
+  StartEnv();
+  Run(R"(
+    fired = ""
+    first = API.AddTimer(100, function(t) fired = fired .. "a" end)
+    second = API.AddTimer(100, 2, function(t) fired = fired .. "b" end, nil, function(t) fired = fired .. "!" end))");
+  EXPECT_EQ(API::env()->Get("first.id").AsInt(), 1);
+  frames.steps(3, 0.03);
+  EXPECT_EQ(API::env()->Get("fired").AsText(), "");
+  frames.step(0.03);
+  EXPECT_EQ(API::env()->Get("fired").AsText(), "ba");
+  frames.steps(4, 0.03);
+  EXPECT_EQ(API::env()->Get("fired").AsText(), "bab!a");
+  EXPECT_EQ(LuaYoTimer::TimerList.size(), 1u);
+  Run("API.KillTimer(first)");
+  frames.step(0.03);
+  EXPECT_TRUE(LuaYoTimer::TimerList.empty());
+}
+
+// ReStart: four frame ends, the old table's OnDestroy not called, the new
+// game started; the old state's timers and listeners stay silent.
+TEST_F(BehaviourTest, ReStartRunsTheEntryScriptAgainAndSilencesTheOld) {
+  WriteGame(R"(
+    runs = (runs or 0) + 1
+    local game = {}
+    function game.Start()
+      API.AddTimer(0, function(t) ticks = (ticks or 0) + 1 end)
+      API.AddListener("ComEvent::RESTART_TEST", function() heard = true end)
+    end
+    function game.OnDestroy() destroyed = true end
+    return game)");
+  auto starter = StartGame();
+  auto oldEnv = API::env();
+  starter->usingUpdate = true;
+  starter->ReStart();
+  starter->ReStart();
+  EXPECT_TRUE(log.Contains("a restart is under way"));
+  for (int i = 0; i < 40 && (API::lua == oldEnv || !starter->Bound()); ++i) frames.step(0.03);
+  ASSERT_NE(API::lua, oldEnv);
+  ASSERT_TRUE(starter->Bound());
+  EXPECT_FALSE(oldEnv->IsAlive());
+  EXPECT_TRUE(starter->usingUpdate);
+  EXPECT_TRUE(API::env()->Get("destroyed").type() == platform::Value::Type::None);
+  log.Clear();
+  API::Broadcast("ComEvent::RESTART_TEST");
+  frames.step(0.03);
+  // Both games' listeners are still registered: the old one's call is inert.
+  EXPECT_TRUE(API::env()->Get("heard").AsBool());
+  EXPECT_GT(API::env()->Get("ticks").AsInt(), 0) << "the new game's timer runs";
+}
+
+}  // namespace
