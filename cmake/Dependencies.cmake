@@ -11,6 +11,8 @@ pkg_check_modules(LUA REQUIRED IMPORTED_TARGET lua5.4)
 pkg_check_modules(LIBARCHIVE REQUIRED IMPORTED_TARGET libarchive)
 pkg_check_modules(LIBCURL REQUIRED IMPORTED_TARGET libcurl)
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+# stb_image and stb_image_write, compiled by Debian into libstb.
+pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
 if(PALVRENCO_TESTS)
   find_package(GTest REQUIRED)
 endif()

@@ -7,7 +7,7 @@ packages=(
   cmake ninja-build g++ pkg-config make
   libgtest-dev libgmock-dev libbenchmark-dev
   libcli11-dev nlohmann-json3-dev libssl-dev libutfcpp-dev
-  liblua5.4-dev libarchive-dev zlib1g-dev libcurl4-openssl-dev libcpp-httplib-dev
+  liblua5.4-dev libarchive-dev zlib1g-dev libcurl4-openssl-dev libcpp-httplib-dev libstb-dev
   zip unzip libarchive-tools python3
 )
 
