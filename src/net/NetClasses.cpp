@@ -5,4 +5,5 @@ void RegisterNetClasses(platform::ClassRegistry& registry) {
   Lbind::DeclareNDataPack(registry);
   Lbind::DeclareNChatInfo(registry);
   Lbind::DeclareChatDataHandler(registry);
+  Lbind::DeclareWebClientEx(registry);
 }

@@ -16,5 +16,6 @@ namespace Lbind {
 void DeclareNDataPack(platform::ClassRegistry& registry);
 void DeclareNChatInfo(platform::ClassRegistry& registry);
 void DeclareChatDataHandler(platform::ClassRegistry& registry);
+void DeclareWebClientEx(platform::ClassRegistry& registry);
 
 }  // namespace Lbind
