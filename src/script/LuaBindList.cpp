@@ -7,13 +7,14 @@
 namespace Lbind {
 
 std::span<const std::string_view> BindCustom::GetBindList() {
-  static constexpr std::array<std::string_view, 25> kList{
+  static constexpr std::array<std::string_view, 26> kList{
       "GameTypeScript",
       "HallFloatChatMsg",
       "DownloadGameResources",
       "API",
       "DebugTools",
       "WebClient",
+      "WebClientEx",
       "GameItemInfo",
       "StringTools",
       "ExternalInterface",
