@@ -10,12 +10,8 @@ bool EndsAddress(char c) {
   return std::isspace(static_cast<unsigned char>(c)) != 0 || c == '"' || c == '\'' || c == '<' || c == '>';
 }
 
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (std::size_t i = 0; i < prefix.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
-  }
-  return true;
+bool IsSchemeChar(char c) {
+  return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '+' || c == '-' || c == '.';
 }
 
 }  // namespace
@@ -38,18 +34,22 @@ std::string LogSafeUrl(std::string_view url) {
 std::string LogSafeText(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const std::string_view rest = text.substr(i);
-    if (StartsWithNoCase(rest, "http://") || StartsWithNoCase(rest, "https://")) {
-      std::size_t end = 0;
-      while (end < rest.size() && !EndsAddress(rest[end])) ++end;
-      out += LogSafeUrl(rest.substr(0, end));
-      i += end;
-    } else {
-      out += text[i++];
+  std::size_t done = 0;  // text before this is in `out`
+  std::size_t at = 0;
+  while ((at = text.find("://", at)) != std::string_view::npos) {
+    std::size_t start = at;
+    while (start > done && IsSchemeChar(text[start - 1])) --start;
+    if (start == at || std::isalpha(static_cast<unsigned char>(text[start])) == 0) {
+      at += 3;
+      continue;
     }
+    std::size_t end = at + 3;
+    while (end < text.size() && !EndsAddress(text[end])) ++end;
+    out.append(text.substr(done, start - done));
+    out += LogSafeUrl(text.substr(start, end - start));
+    done = at = end;
   }
+  out.append(text.substr(done));
   return out;
 }
 

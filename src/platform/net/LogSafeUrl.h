@@ -10,7 +10,7 @@ namespace platform {
 // keys and tokens. "https://u:p@host/a/b?sk=1#x" becomes "https://host/a/b".
 std::string LogSafeUrl(std::string_view url);
 
-// The text with every http or https address in it cut the same way; an
+// The text with every address in it ("scheme://...") cut the same way; an
 // address ends at white space or a quotation mark.
 std::string LogSafeText(std::string_view text);
 

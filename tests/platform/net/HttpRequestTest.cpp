@@ -126,7 +126,8 @@ TEST(LogSafeUrlTest, QueriesFragmentsAndCredentialsNeverReachALogLine) {
   for (const Case& c : urls) EXPECT_EQ(LogSafeUrl(c.in), c.out) << c.in;
   EXPECT_EQ(LogSafeText("malformed address 'HTTP://h/x?sk=1' and http://u@h/?t=2 end"),
             "malformed address 'HTTP://h/x' and http://h/ end");
-  EXPECT_EQ(LogSafeText("no address? here"), "no address? here");
+  EXPECT_EQ(LogSafeText("unsupported scheme \"ftp\" in \"ftp://h/x?sk=1\""), "unsupported scheme \"ftp\" in \"ftp://h/x\"");
+  EXPECT_EQ(LogSafeText("no address? here :// x"), "no address? here :// x");
 }
 
 }  // namespace
