@@ -26,9 +26,13 @@ class RaycastHit;
 // The static facade through which the scripts (and the socket sessions)
 // reach the host: the script host's switches, the asset folders, the
 // facade's log, the event functions over the bus, the decipher hook of the
-// script loader, and the holder of the one Lua environment. Every public
-// member is visible to the scripts except the two path caches, the platform
-// override and the holder field `lua`. Main thread only.
+// script loader, the holder of the one Lua environment, components by class
+// name, zips, form posts and downloads, hashes and ciphers, ray casts and
+// pointer tests. Every public member is visible to the scripts except the
+// two path caches, the platform override, the holder field `lua` and the
+// blocking download. KX_API derives from it; where both have a member of one
+// name, the class a script names decides (KX_API.RC4 is the native decipher
+// hook, API.RC4 the facade's two forms). Main thread only.
 class API {
   PLATFORM_CLASS_NAME("API")
 
