@@ -18,6 +18,9 @@ add_library(asio::asio INTERFACE IMPORTED)
 target_include_directories(asio::asio INTERFACE ${ASIO_INCLUDE_DIR})
 target_compile_definitions(asio::asio INTERFACE ASIO_STANDALONE ASIO_NO_DEPRECATED)
 target_link_libraries(asio::asio INTERFACE Threads::Threads)
+
+# stb_image and stb_image_write, compiled by Debian into libstb.
+pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
 if(PALVRENCO_TESTS)
   find_package(GTest REQUIRED)
 endif()

@@ -6,6 +6,8 @@
 #include "model/ModelClasses.h"
 #include "net/NetClasses.h"
 #include "platform/engine/Log.h"
+#include "platform/media/MediaClasses.h"
+#include "platform/physics/PhysicsClasses.h"
 #include "platform/runtime/ClassRegistry.h"
 #include "script/LuaBindList.h"
 #include "script/ScriptClasses.h"
@@ -15,6 +17,9 @@
 namespace app {
 
 bool RegisterAllClasses(platform::ClassRegistry& registry) {
+  // The platform's classes the scripts and templates name, then the layers'.
+  platform::RegisterMediaClasses(registry);
+  platform::RegisterPhysicsClasses(registry);
   RegisterCoreClasses(registry);
   RegisterModelClasses(registry);
   RegisterNetClasses(registry);

@@ -16,4 +16,5 @@ void RegisterNetClasses(platform::ClassRegistry& registry) {
   Lbind::DeclareChatDataHandler(registry);
   Lbind::DeclareWGSocketNew(registry);
   Lbind::DeclareBlackJackSocketHandler(registry);
+  Lbind::DeclareWebClientEx(registry);
 }

@@ -27,5 +27,6 @@ void DeclareNDataPack(platform::ClassRegistry& registry);
 void DeclareChatDataHandler(platform::ClassRegistry& registry);
 void DeclareWGSocketNew(platform::ClassRegistry& registry);
 void DeclareBlackJackSocketHandler(platform::ClassRegistry& registry);
+void DeclareWebClientEx(platform::ClassRegistry& registry);
 
 }  // namespace Lbind

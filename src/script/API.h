@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/runtime/HostObject.h"
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -8,22 +9,33 @@
 #include <string_view>
 
 #include "core/Callback.h"
+#include "platform/engine/Math.h"
 #include "platform/runtime/Delegate.h"
 #include "platform/runtime/Value.h"
 
 class Lua;
+class WebClientEx;
+class WebTransfer;
 class YoTimer;
 
 namespace platform {
 class AssetBundle;
-}
+class Canvas;
+class Component;
+class GameObject;
+class RaycastHit;
+}  // namespace platform
 
 // The static facade through which the scripts (and the socket sessions)
 // reach the host: the script host's switches, the asset folders, the
 // facade's log, the event functions over the bus, the decipher hook of the
-// script loader, and the holder of the one Lua environment. Every public
-// member is visible to the scripts except the two path caches, the platform
-// override and the holder field `lua`. Main thread only.
+// script loader, the holder of the one Lua environment, components by class
+// name, zips, form posts and downloads, hashes and ciphers, ray casts and
+// pointer tests. Every public member is visible to the scripts except the
+// two path caches, the platform override, the holder field `lua` and the
+// blocking download. KX_API derives from it; where both have a member of one
+// name, the class a script names decides (KX_API.RC4 is the native decipher
+// hook, API.RC4 the facade's two forms). Main thread only.
 class API {
   PLATFORM_CLASS_NAME("API")
 
@@ -149,6 +161,89 @@ class API {
                                            const Callback<std::shared_ptr<YoTimer>>& onCompleted);
   static void KillTimer(const std::shared_ptr<YoTimer>& timer);
   static void KillAllTimer();
+
+  // ---- Components by class name
+
+  // A new component of the class named (as registered: "Engine.BoxCollider";
+  // a platform class also by its short name, "BoxCollider") on obj. An
+  // unknown name, a class that is not a component, or no object is a logged
+  // error and none.
+  static std::shared_ptr<platform::Component> AddComponent(platform::GameObject* obj, std::string_view classname);
+  // obj's live component of that class (or of a class derived from it), else a new one.
+  static std::shared_ptr<platform::Component> AddMissComponent(platform::GameObject* obj, std::string_view classname);
+
+  // ---- Zip archives; errors reach the caller
+
+  // A zip archive of the whole folder, subfolders and empty folders included.
+  static void PackFiles(const std::string& filename, const std::string& directory);
+  // Extracts the archive into dir (created when missing), in archive order,
+  // writing each entry's file name to the engine log (an empty line for a
+  // folder) and dir + entry name + "----Finish" once a file is written.
+  // Entries that would land outside dir are refused and logged, by the same
+  // rule as every unpack. True; a damaged archive throws, entries finished
+  // before it stay.
+  static bool UnpackFiles(const std::string& file, const std::string& dir);
+
+  // ---- HTTP. Handlers are called on the main thread, between frames, with
+  // the client and a record (WebTransfer describes both records); one left
+  // out is not called.
+
+  using WebEventHandler = platform::Delegate<void(platform::Value sender, platform::Value e)>;
+
+  // Posts data (UTF-8) to url as a form through a new WebClientEx (its
+  // time-out applies) and returns the client at once: upload progress, then
+  // the completion with the reply text. An address that is not absolute
+  // throws; one that cannot be requested (not http or https) is logged
+  // through Log as "Post err " + the reason, and nothing is called.
+  static std::shared_ptr<WebClientEx> SendRequest(const std::string& url, std::string_view data,
+                                                  const WebEventHandler& progressHander,
+                                                  const WebEventHandler& completeHandler);
+  // Downloads src into SavePath (relative to the data folder, or a path in
+  // it; replaced only once complete) with the plain web client and returns
+  // it at once. One that cannot start (not http or https, a path outside the
+  // data folder) is logged through Log as "AsyncDownLoad err:" + the reason,
+  // and nothing is called.
+  static std::shared_ptr<WebTransfer> DownLoad(const std::string& src, const std::string& SavePath,
+                                               const WebEventHandler& progressHander,
+                                               const WebEventHandler& completeHander);
+  // The same, waiting for the end before it returns (at most
+  // kBlockingDownloadTimeout); the handlers run inside the call. Host code
+  // only: the frame stands still meanwhile.
+  static constexpr std::chrono::milliseconds kBlockingDownloadTimeout{60000};
+  static std::shared_ptr<WebTransfer> DownLoadBlocking(const std::string& src, const std::string& SavePath,
+                                                       const WebEventHandler& progressHander,
+                                                       const WebEventHandler& completeHander);
+
+  // ---- Hashes and ciphers
+
+  // MD5 of the UTF-8 bytes, 32 lowercase hexadecimal digits; MD5 is the same value.
+  static std::string HashToMD5Hex(std::string_view sourceStr);
+  static std::string MD5(std::string_view source);
+  // MD5 of the file's bytes (the file opened read-only); a failure throws
+  // std::runtime_error("md5file() fail, error:" + reason).
+  static std::string MD5File(const std::string& file);
+  // The facade's RC4 variant over 16-bit code units (the XOR touches the low
+  // 8 bits): the key schedule's j runs on into the stream and the first i is
+  // 0. Its own inverse. An absent input, or an absent or empty key, throws
+  // std::invalid_argument, as does input that is not UTF-8.
+  static std::string RC4(const std::optional<std::string>& input, const std::optional<std::string>& key);
+  // Standard RC4 keyed by the UTF-8 bytes of pass, into a new array; none
+  // for an absent data or pass, std::invalid_argument for an empty pass.
+  static std::optional<platform::ByteVector> RC4(const std::optional<platform::ByteVector>& data,
+                                                 const std::optional<std::string>& pass);
+
+  // ---- Physics and UI
+
+  // Whether the ray hits a collider (on the default ray-cast layers, or
+  // within `distance` on the layers in `layerMask`); the nearest hit fills
+  // `hit` when one is given.
+  static bool Raycast(const platform::Ray& ray, platform::RaycastHit* hit);
+  static bool Raycast(const platform::Ray& ray, platform::RaycastHit* hit, float distance, int layerMask);
+  // Whether any canvas's ray caster hits a graphic at the pointer's position.
+  static bool IsPointerOverUIObject();
+  // Whether that canvas's ray caster hits a graphic at the screen point;
+  // false for a canvas without one.
+  static bool IsPointerOverUIObject(const platform::Canvas* canvas, float x, float y);
 
   // ---- The environment holder
 

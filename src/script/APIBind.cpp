@@ -1,5 +1,15 @@
+#include <optional>
+#include <string>
+
+#include "core/WebTransfer.h"
+#include "net/WebClientEx.h"
+#include "platform/engine/GameObject.h"
 #include "platform/lua/LuaDelegate.h"
+#include "platform/physics/Physics.h"
 #include "platform/runtime/ClassBuilder.h"
+#include "platform/runtime/HeldTable.h"
+#include "platform/ui/Camera.h"
+#include "platform/ui/Canvas.h"
 #include "script/API.h"
 #include "platform/bundle/AssetBundle.h"
 #include "script/Lua.h"
@@ -18,6 +28,43 @@ using platform::Value;
 ByteVector Transformed(ByteVector input, void (*transform)(ByteVector&)) {
   transform(input);
   return input;
+}
+
+// A ray crosses as {origin = {x, y, z}, direction = {x, y, z}}.
+platform::Vector3 VectorFrom(const Value& value, const char* what) {
+  const auto record = platform::HostForm(value).AsDict();
+  if (!record) throw platform::ScriptError(std::string("the ray's ") + what + " {x, y, z} is missing");
+  return {static_cast<float>(record->Get("x").AsDouble()), static_cast<float>(record->Get("y").AsDouble()),
+          static_cast<float>(record->Get("z").AsDouble())};
+}
+
+platform::Ray RayFrom(const Value& value) {
+  const auto record = platform::HostForm(value).AsDict();
+  if (!record) throw platform::ScriptError("a ray {origin = {x, y, z}, direction = {x, y, z}} is required");
+  return {VectorFrom(record->Get("origin"), "origin"), VectorFrom(record->Get("direction"), "direction")};
+}
+
+// The scripts' byte arrays for the byte form of RC4 are tables of the byte
+// values (a text goes to the text form).
+platform::ByteVector BytesFrom(const platform::ValueList& list) {
+  platform::ByteVector bytes;
+  bytes.reserve(list.size());
+  for (const Value& item : list) {
+    const std::int64_t byte = item.AsInt(-1);
+    if (!item.IsNumber() || byte < 0 || byte > 255 || static_cast<double>(byte) != item.AsDouble()) {
+      throw platform::ScriptError("RC4: a byte array holds the integers 0 to 255 only");
+    }
+    bytes.push_back(static_cast<std::uint8_t>(byte));
+  }
+  return bytes;
+}
+
+std::optional<platform::ValueList> ListFrom(const std::optional<platform::ByteVector>& bytes) {
+  if (!bytes) return std::nullopt;
+  platform::ValueList list;
+  list.reserve(bytes->size());
+  for (std::uint8_t byte : *bytes) list.emplace_back(static_cast<int>(byte));
+  return list;
 }
 
 }  // namespace
@@ -53,6 +100,29 @@ void DeclareAPI(platform::ClassRegistry& registry) {
                               const Value& args3) { API::Broadcast(eventType, args, args1, args2, args3); })
       .Static("Encrypt", [](ByteVector input) { return Transformed(std::move(input), &API::Encrypt); })
       .Static("EncryptAll", [](ByteVector input) { return Transformed(std::move(input), &API::EncryptAll); })
+      .Static("AddComponent", &API::AddComponent)
+      .Static("AddMissComponent", &API::AddMissComponent)
+      .Static("PackFiles", &API::PackFiles)
+      .Static("UnpackFiles", &API::UnpackFiles)
+      .Static("SendRequest", &API::SendRequest)
+      // The blocking form would stop the frame: host code only.
+      .Static("DownLoad", &API::DownLoad)
+      .Static("HashToMD5Hex", &API::HashToMD5Hex)
+      .Static("MD5", &API::MD5)
+      .Static("MD5File", &API::MD5File)
+      .Static("RC4", [](const std::optional<std::string>& input,
+                        const std::optional<std::string>& key) { return API::RC4(input, key); })
+      .Static("RC4", [](const std::optional<platform::ValueList>& data, const std::optional<std::string>& pass) {
+        return ListFrom(API::RC4(data ? std::optional(BytesFrom(*data)) : std::nullopt, pass));
+      })
+      .Static("Raycast", [](const Value& ray, platform::RaycastHit* hit) { return API::Raycast(RayFrom(ray), hit); })
+      .Static("Raycast", [](const Value& ray, platform::RaycastHit* hit, float distance, int layerMask) {
+        return API::Raycast(RayFrom(ray), hit, distance, layerMask);
+      })
+      .Static("IsPointerOverUIObject", [] { return API::IsPointerOverUIObject(); })
+      .Static("IsPointerOverUIObject", [](const platform::Canvas* canvas, float x, float y) {
+        return API::IsPointerOverUIObject(canvas, x, y);
+      })
       .StaticProperty("env", &API::env)
       .Static("CleanLuaEnv", &API::CleanLuaEnv)
       .Static("LoadBundle", [](std::string_view fname, const API::BundleHandler& handler) { API::LoadBundle(fname, handler); })

@@ -14,6 +14,7 @@ std::span<const std::string_view> BindCustom::GetBindList() {
       "LuaBehaviour",
       "YoTimer",
       "WebClient",
+      "WebClientEx",
       "GameItemInfo",
       "NDataObject",
       "ChatLogin",

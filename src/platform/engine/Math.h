@@ -50,6 +50,12 @@ struct Quaternion {
   friend bool operator==(Quaternion, Quaternion) = default;
 };
 
+// A ray in world space.
+struct Ray {
+  Vector3 origin;
+  Vector3 direction;  // unit length
+};
+
 struct Rect {
   float x = 0, y = 0, width = 0, height = 0;
   bool Contains(Vector2 p) const { return p.x >= x && p.x < x + width && p.y >= y && p.y < y + height; }

@@ -5,12 +5,6 @@
 
 namespace platform {
 
-// A ray in world space.
-struct Ray {
-  Vector3 origin;
-  Vector3 direction;  // unit length
-};
-
 // The view a canvas in camera mode is drawn through: it looks along its
 // transform's forward axis (+z before rotation) and covers the whole screen.
 // Headless: it only maps screen points to rays.

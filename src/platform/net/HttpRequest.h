@@ -1,0 +1,119 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/runtime/HostObject.h"
+
+namespace platform {
+
+class Engine;
+struct WebResult;
+
+enum class HttpMethod { Get = 0, Post = 1 };
+
+// Where a request is. The last four are how it can end besides Finished.
+enum class HttpRequestState {
+  Initial = 0,             // made, not sent
+  Processing = 1,          // sent, no answer yet
+  Finished = 2,            // an answer arrived, of any status
+  Error = 3,               // it could not start, or failed on the way
+  Aborted = 4,             // Abort was called
+  ConnectionTimedOut = 5,  // no connection within the time-out
+  TimedOut = 6,            // connected, but the answer took too long or stalled
+};
+
+// The answer to a request that finished.
+struct HttpResponse {
+  int statusCode = 0;
+  std::string message;  // the reason phrase of the status ("OK", "Not Found")
+  std::string data;     // the body's bytes
+  // The status is 2xx.
+  bool isSuccess() const { return statusCode >= 200 && statusCode < 300; }
+};
+
+// One HTTP request of the client: address, method, headers and body, sent on
+// the current engine's web client (http and https only, certificates
+// checked, redirects followed). Its completion callback runs once on the
+// main thread, between frames' Update and LateUpdate, with the final state
+// and, for Finished, the response. A request is sent once; while it is in
+// flight the web client keeps it alive. Main thread only.
+class HttpRequest final : public HostObject, public std::enable_shared_from_this<HttpRequest> {
+  PLATFORM_CLASS("HttpRequest")
+
+ public:
+  // `response` is null unless the state is Finished.
+  using OnRequestFinished = std::function<void(HttpRequest& request, const HttpResponse* response)>;
+  // Bytes received so far and the total (0 while unknown).
+  using OnDownloadProgress = std::function<void(HttpRequest& request, std::uint64_t received, std::uint64_t total)>;
+
+  explicit HttpRequest(std::string url, HttpMethod method = HttpMethod::Get, OnRequestFinished callback = {});
+  HttpRequest(std::string url, OnRequestFinished callback)
+      : HttpRequest(std::move(url), HttpMethod::Get, std::move(callback)) {}
+
+  const std::string& url() const { return url_; }
+  HttpMethod method() const { return method_; }
+
+  // Headers sent with the request, in order; SetHeader replaces one of the same name.
+  void SetHeader(std::string name, std::string value);
+  void AddHeader(std::string name, std::string value);
+  const std::vector<std::pair<std::string, std::string>>& headers() const { return headers_; }
+  std::optional<std::string> GetFirstHeaderValue(std::string_view name) const;
+
+  // The body of a POST and its content type.
+  void SetRawData(std::string body, std::string contentType = {});
+  const std::string& rawData() const { return body_; }
+
+  // The whole request, and the connection alone; 0: the client's own limits.
+  std::chrono::milliseconds timeout() const { return timeout_; }
+  void SetTimeout(std::chrono::milliseconds timeout) { timeout_ = timeout; }
+  std::chrono::milliseconds connectTimeout() const { return connectTimeout_; }
+  void SetConnectTimeout(std::chrono::milliseconds timeout) { connectTimeout_ = timeout; }
+
+  void SetOnRequestFinished(OnRequestFinished callback) { callback_ = std::move(callback); }
+  void SetOnDownloadProgress(OnDownloadProgress progress) { progress_ = std::move(progress); }
+
+  // Starts the request on the current engine's web client; false when it
+  // was sent before or no engine runs. A request that cannot start (another
+  // scheme, a malformed address) ends as Error on the next frame.
+  bool Send();
+  // Stops a request in flight; its callback reports Aborted on the next frame.
+  void Abort();
+
+  HttpRequestState state() const { return state_; }
+  bool isDone() const { return state_ != HttpRequestState::Initial && state_ != HttpRequestState::Processing; }
+  // Set once Finished.
+  const HttpResponse* response() const { return response_ ? &*response_ : nullptr; }
+  // Why it ended as it did, when not Finished.
+  const std::string& error() const { return error_; }
+
+  // The reason phrase the HTTP standard gives a status ("" for one it does not name).
+  static std::string_view ReasonPhrase(int statusCode);
+
+ private:
+  void Complete(const WebResult& result);
+
+  std::string url_;
+  HttpMethod method_;
+  OnRequestFinished callback_;
+  OnDownloadProgress progress_;
+  std::vector<std::pair<std::string, std::string>> headers_;
+  std::string body_;
+  std::string contentType_;
+  std::chrono::milliseconds timeout_{0};
+  std::chrono::milliseconds connectTimeout_{0};
+  HttpRequestState state_ = HttpRequestState::Initial;
+  std::optional<HttpResponse> response_;
+  std::string error_;
+  int id_ = 0;
+  Engine* engine_ = nullptr;  // the engine whose client carries it
+};
+
+}  // namespace platform
