@@ -41,16 +41,12 @@ inline void PrintCost(double ns) {
   }
 }
 
-inline int RunWithRatiosAndGrowth(int argc, char** argv, const std::vector<std::pair<std::string, std::string>>& pairs,
-                                  const std::vector<GrowthRow>& rows) {
+inline int RunWithRatiosAndGrowth(int argc, char** argv, const RatioPairs& pairs, const std::vector<GrowthRow>& rows) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  for (const auto& [path, floor] : pairs) {
-    const double a = reporter.Time(path), b = reporter.Time(floor);
-    if (a > 0 && b > 0) std::printf("%s vs %s: %.2fx\n", path.c_str(), floor.c_str(), a / b);
-  }
+  PrintRatios(reporter, pairs);
   for (const GrowthRow& row : rows) {
     double first = 0, last = 0;
     bool any = false;

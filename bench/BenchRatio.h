@@ -31,16 +31,22 @@ class RatioReporter : public benchmark::ConsoleReporter {
   std::map<std::string, double> times_;
 };
 
+using RatioPairs = std::vector<std::pair<std::string, std::string>>;
+
 // pairs: {path benchmark name, floor benchmark name}
-inline int RunWithRatios(int argc, char** argv, const std::vector<std::pair<std::string, std::string>>& pairs) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
+inline void PrintRatios(const RatioReporter& reporter, const RatioPairs& pairs) {
   for (const auto& [path, floor] : pairs) {
     const double a = reporter.Time(path), b = reporter.Time(floor);
     if (a > 0 && b > 0) std::printf("%s vs %s: %.2fx\n", path.c_str(), floor.c_str(), a / b);
   }
+}
+
+inline int RunWithRatios(int argc, char** argv, const RatioPairs& pairs) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  PrintRatios(reporter, pairs);
   benchmark::Shutdown();
   return 0;
 }

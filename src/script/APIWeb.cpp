@@ -73,16 +73,25 @@ std::shared_ptr<WebClientEx> API::SendRequest(const std::string& url, std::strin
   return client;
 }
 
+namespace {
+
+// The request of a download the facade can start, or none once the reason
+// is logged through the facade's log.
+std::optional<platform::WebRequest> DownloadOrLog(const std::string& src, const std::string& SavePath) {
+  std::string why;
+  std::optional<platform::WebRequest> request = DownloadRequest(src, SavePath, &why);
+  if (!request) API::Log(Value("AsyncDownLoad err:" + platform::LogSafeText(why)));
+  return request;
+}
+
+}  // namespace
+
 std::shared_ptr<WebTransfer> API::DownLoad(const std::string& src, const std::string& SavePath,
                                            const WebEventHandler& progressHander,
                                            const WebEventHandler& completeHander) {
   auto client = std::make_shared<WebTransfer>();
-  std::string why;
-  std::optional<platform::WebRequest> request = DownloadRequest(src, SavePath, &why);
-  if (!request) {
-    Log(Value("AsyncDownLoad err:" + platform::LogSafeText(why)));
-    return client;
-  }
+  std::optional<platform::WebRequest> request = DownloadOrLog(src, SavePath);
+  if (!request) return client;
   request->connectTimeout = Util::kDownloadConnectTimeout;
   WebTransfer::Progress progress;
   if (progressHander) {
@@ -101,12 +110,8 @@ std::shared_ptr<WebTransfer> API::DownLoadBlocking(const std::string& src, const
                                                    const WebEventHandler& progressHander,
                                                    const WebEventHandler& completeHander) {
   auto client = std::make_shared<WebTransfer>();
-  std::string why;
-  std::optional<platform::WebRequest> request = DownloadRequest(src, SavePath, &why);
-  if (!request) {
-    Log(Value("AsyncDownLoad err:" + platform::LogSafeText(why)));
-    return client;
-  }
+  std::optional<platform::WebRequest> request = DownloadOrLog(src, SavePath);
+  if (!request) return client;
   // A client of its own, pumped here: the engine's goes on between frames.
   platform::WebClient web;
   std::optional<platform::WebResult> ended;
