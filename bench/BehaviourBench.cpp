@@ -1,6 +1,10 @@
 // One frame of 500 script behaviours whose "Update" is an empty script
 // function, beside 500 raw lua_pcalls of that function through registry
 // references: what the behaviour path costs on top of the calls themselves.
+// A third line calls the same functions through held LuaFunction handles
+// (the typed host call with its traceback handler, no lookup by name), which
+// splits the behaviour path's cost into the call frame and the per-frame
+// lookup of "Update" by name.
 
 #include <benchmark/benchmark.h>
 #include <lua.hpp>
@@ -13,6 +17,7 @@
 #include "platform/engine/Clock.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
+#include "platform/lua/LuaFunction.h"
 #include "platform/lua/LuaTable.h"
 #include "platform/runtime/ClassRegistry.h"
 #include "script/API.h"
@@ -28,6 +33,7 @@ struct Scene {
   std::unique_ptr<platform::Engine> engine = std::make_unique<platform::Engine>(clock);
   std::vector<std::shared_ptr<LuaBehaviour>> behaviours;
   std::vector<int> refs;
+  std::vector<std::shared_ptr<platform::LuaFunction>> held;
 
   Scene() {
     app::RegisterAllClasses(platform::ClassRegistry::Global());
@@ -46,11 +52,13 @@ struct Scene {
       lua_getfield(L, -1, "Update");
       refs.push_back(luaL_ref(L, LUA_REGISTRYINDEX));
       lua_pop(L, 1);
+      held.push_back(std::dynamic_pointer_cast<platform::LuaFunction>(table->Get("Update").AsCallable()));
     }
     Step();
   }
   ~Scene() {
     behaviours.clear();
+    held.clear();
     API::CleanLuaEnv();
     Step();
   }
@@ -83,8 +91,16 @@ void BM_500RawPcalls(benchmark::State& state) {
 }
 BENCHMARK(BM_500RawPcalls);
 
+void BM_500HeldRuns(benchmark::State& state) {
+  Scene& scene = TheScene();
+  for (auto _ : state) {
+    for (const auto& function : scene.held) benchmark::DoNotOptimize(function->Run().ok);
+  }
+}
+BENCHMARK(BM_500HeldRuns);
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  return bench::RunWithRatios(argc, argv, {{"BM_FrameOf500Behaviours", "BM_500RawPcalls"}});
+  return bench::RunWithRatios(argc, argv, {{"BM_FrameOf500Behaviours", "BM_500RawPcalls"}, {"BM_500HeldRuns", "BM_500RawPcalls"}});
 }
