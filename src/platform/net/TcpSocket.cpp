@@ -20,9 +20,51 @@
 namespace platform {
 namespace {
 
+// I/O threads whose last user was one of their own handlers: a thread cannot
+// join itself, so another joins it. Each one handed over joins those before
+// it (they have stopped and end at once); the rest are joined when the
+// process ends, before the library's statics their handlers use (the
+// error categories) are destroyed: this object is made after them.
+class Reaper {
+ public:
+  static Reaper& Instance() {
+    static Reaper reaper;
+    return reaper;
+  }
+  void Adopt(std::thread thread) {
+    std::vector<std::thread> finished;
+    {
+      std::lock_guard lock(mutex_);
+      finished.swap(threads_);
+      threads_.push_back(std::move(thread));
+    }
+    for (std::thread& done : finished) done.join();
+  }
+  ~Reaper() {
+    std::vector<std::thread> left;
+    {
+      std::lock_guard lock(mutex_);
+      left.swap(threads_);
+    }
+    for (std::thread& thread : left) thread.join();
+  }
+
+ private:
+  // The categories the handlers compare against exist before the reaper, so
+  // they outlive it.
+  Reaper() {
+    (void)asio::error::get_misc_category();
+    (void)asio::error::get_netdb_category();
+    (void)asio::error::get_addrinfo_category();
+    (void)asio::system_category();
+  }
+  std::mutex mutex_;
+  std::vector<std::thread> threads_;
+};
+
 // An io_context run by one thread until the last user lets go. The thread
 // shares the context, so the last user may be a handler on that very thread:
-// the thread is then let go of and ends after the handler returns.
+// the thread is then handed to the reaper and ends after the handler returns.
 class IoThread {
  public:
   IoThread() : context_(std::make_shared<asio::io_context>(1)), work_(asio::make_work_guard(*context_)) {
@@ -43,7 +85,7 @@ class IoThread {
     work_.reset();
     context_->stop();
     if (thread_.get_id() == std::this_thread::get_id()) {
-      thread_.detach();
+      Reaper::Instance().Adopt(std::move(thread_));
     } else {
       thread_.join();
     }
