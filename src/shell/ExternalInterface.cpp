@@ -1,6 +1,8 @@
 #include "shell/ExternalInterface.h"
 
 #include <cmath>
+#include <filesystem>
+#include <system_error>
 #include <exception>
 #include <limits>
 #include <optional>
@@ -15,6 +17,8 @@
 #include "platform/host/PushService.h"
 #include "platform/runtime/Value.h"
 #include "platform/runtime/ValueJson.h"
+#include "platform/storage/Folders.h"
+#include "platform/storage/Settings.h"
 
 std::int32_t ExternalInterface::idcount = 0;
 std::map<std::int32_t, ExternalInterfaceCallback> ExternalInterface::cmdTable;
@@ -98,3 +102,53 @@ void ExternalInterface::SetJPushAliasAndTags(const std::string& alias, const std
 }
 
 void ExternalInterface::sendPush(const std::string& /*text*/) {}
+
+void ExternalInterface::FinishPush(const std::string& /*text*/) { platform::Log::Error("________FinishPush___________"); }
+
+std::string ExternalInterface::InstalledVersionStamp() {
+  auto ask = [](const char* method) -> std::string {
+    try {
+      return platform::AndroidHost::Current()
+          .CallHelperStatic(platform::AndroidHost::kHelperClass, method, {})
+          .value_or("");
+    } catch (const std::exception& error) {
+      platform::Log::Error(std::string("ExternalInterface: ") + method + " failed: " + error.what());
+      return "";
+    }
+  };
+  return ask("getVersionName") + "." + ask("getVersionCode");
+}
+
+bool ExternalInterface::needClearData() {
+  const std::string saved = platform::Settings::Current().GetString(kVersionStampKey, "");
+  if (!saved.empty() && saved == InstalledVersionStamp()) return false;
+  clearCanche();
+  return true;
+}
+
+void ExternalInterface::refreshVerInfo() {
+  platform::Settings& settings = platform::Settings::Current();
+  settings.SetString(kVersionStampKey, InstalledVersionStamp());
+  settings.Save();
+}
+
+bool ExternalInterface::clearCanche() {
+  namespace fs = std::filesystem;
+  const fs::path folder = platform::Folders::DataPath().lexically_normal();
+  // A data folder of "/" or a bare top-level name is no folder of ours.
+  if (folder.empty() || folder == folder.root_path() || folder.parent_path() == folder.root_path()) {
+    platform::Log::Error("not have permision");
+    return false;
+  }
+  std::error_code error;
+  if (fs::exists(fs::symlink_status(folder, error))) {
+    fs::remove_all(folder, error);
+  } else {
+    error.clear();  // nothing to delete
+  }
+  if (error) {
+    platform::Log::Error("not have permision");
+    return false;
+  }
+  return true;
+}

@@ -50,6 +50,23 @@ class ExternalInterface : public platform::GameBehaviour {
                                    const std::string& platformName, std::string version);
   // Does nothing.
   static void sendPush(const std::string& text);
+  // Logs that a push finished; nothing else.
+  static void FinishPush(const std::string& text);
+
+  // The saved setting "ver_and_vercode": the installed version name + "." +
+  // version code of the last good start, written back by the scripts.
+  static constexpr const char* kVersionStampKey = "ver_and_vercode";
+  // The installed version name + "." + version code, as the host reports them.
+  static std::string InstalledVersionStamp();
+  // False when the saved stamp equals the installed one; otherwise deletes
+  // the data folder and returns true (also when the delete failed).
+  static bool needClearData();
+  // Saves the installed stamp, and the store at once.
+  static void refreshVerInfo();
+  // Deletes the data folder with everything in it. Only the folder the
+  // client was given is touched, whatever the configuration's app name says;
+  // a failure is logged and swallowed. True when the folder is gone.
+  static bool clearCanche();
 
   // Host message: the JSON text {"cmdid": number, "data": text}. Anything
   // else is dropped.

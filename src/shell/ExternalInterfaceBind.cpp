@@ -19,6 +19,10 @@ void DeclareExternalInterface(platform::ClassRegistry& registry) {
       .Static("iosCallBack", &ExternalInterface::iosCallBack)
       .Static("SetJPushAliasAndTags", &ExternalInterface::SetJPushAliasAndTags)
       .Static("sendPush", &ExternalInterface::sendPush)
+      .Static("FinishPush", &ExternalInterface::FinishPush)
+      .Static("needClearData", &ExternalInterface::needClearData)
+      .Static("refreshVerInfo", &ExternalInterface::refreshVerInfo)
+      .Static("clearCanche", [] { ExternalInterface::clearCanche(); })
       .Method("androidCallBack", &ExternalInterface::androidCallBack)
       .Register(registry);
 }

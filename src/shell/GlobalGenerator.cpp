@@ -1,19 +1,28 @@
 #include "shell/GlobalGenerator.h"
 
+#include <atomic>
 #include <filesystem>
+#include <memory>
 #include <string_view>
 #include <system_error>
 #include <utility>
 
 #include "core/Configs.h"
+#include "core/Loom.h"
+#include "core/PolledJob.h"
 #include "core/kx.h"
+#include "platform/archive/Zip.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/storage/AtomicFile.h"
 #include "platform/storage/Folders.h"
+#include "platform/storage/Settings.h"
 #include "script/API.h"
 #include "script/KX_LuaDefine.h"
 #include "shell/Base.h"
+#include "shell/ExternalInterface.h"
+#include "shell/PackagedCopy.h"
+#include "shell/UnpackProgressLine.h"
 
 GlobalGenerator::UnpackService GlobalGenerator::unpackFiles;
 platform::Handle<GlobalGenerator> GlobalGenerator::onlyone;
@@ -21,14 +30,30 @@ platform::Handle<GlobalGenerator> GlobalGenerator::onlyone;
 namespace {
 
 namespace fs = std::filesystem;
+using platform::Log;
 
 // The marker's content: its presence is what counts.
 constexpr std::string_view kMarkerBytes("\0\0\0\0\0\0\0\0\0\0", 10);
+constexpr int kStoragePermissionCommand = 201;
 
 bool IsFile(const std::string& path) {
   std::error_code error;
   return fs::is_regular_file(path, error);
 }
+
+// An unzip on the worker pool; the main thread reads the counters each frame
+// and the result once the job is done.
+struct UnzipJob : PolledJob {
+  std::atomic<std::uint64_t> position{0};
+  std::atomic<std::uint64_t> total{0};
+  std::atomic<std::uint64_t> files{0};
+  platform::ZipResult result;
+};
+
+struct CopyJob : PolledJob {
+  bool ok = false;
+  std::string why;
+};
 
 }  // namespace
 
@@ -40,6 +65,8 @@ void GlobalGenerator::Awake() {
 }
 
 void GlobalGenerator::InitAsstes() {
+  state_ = State::Deciding;
+  DebugMode = false;
   Configs::DebugMode = false;
   API::usingDebug = false;
   KX_LuaDefine::mainLua = mainLua;
@@ -47,35 +74,160 @@ void GlobalGenerator::InitAsstes() {
   kx::SetBaseInit(&Base::init);
   kx::GetForceUnpack();
   markerPath_ = KX_LuaDefine::getLuaPath(forceUnpack, false);
-  if (IsFile(entry) && IsFile(markerPath_)) {
+  const bool hasMarker = IsFile(markerPath_);
+  Log::Debug(forceUnpack + (hasMarker ? " exists" : " is missing"));
+  Log::Info("boot: data folder checked (" + Configs::version + ")");
+
+  if (!IsFile(entry)) {
+    Log::Info("boot: no script tree yet; unpack needed");
+    StartUnpack();
+  } else if (ExternalInterface::needClearData()) {
+    Log::Debug("needClearDataneedClearDataneedClearData");
+    Log::Info("boot: a new app version; unpack needed");
+    StartUnpack();
+  } else if (hasMarker) {
+    Log::Info("boot: script tree current; no unpack needed");
     InitGameMangager();
   } else {
+    Log::Info("boot: the last unpack did not finish; unpack needed");
     StartUnpack();
   }
 }
 
-void GlobalGenerator::StartUnpack() {
-  if (!unpackFiles) {
-    platform::Log::Error("GlobalGenerator: no unpack service; the data folder cannot be prepared");
+void GlobalGenerator::StartUnpack() { StartCoroutine(loadStreamingAssets()); }
+
+void GlobalGenerator::Fail(const std::string& why) {
+  state_ = State::Failed;
+  Log::Error("boot failed: " + why + "; the next start tries again");
+}
+
+platform::Routine GlobalGenerator::loadStreamingAssets() {
+  state_ = State::PreparingFolder;
+  Log::Debug("loadStreamingAssets");
+  const std::string dataPath = platform::Folders::DataPathText();
+  const std::string archiveCopy = dataPath + "data.zip";
+  std::string why;
+  if (!packaged::RecreateFolder(platform::Folders::DataPath(), &why)) {
+    Log::Error("boot: cannot prepare the data folder: " + why);
+    Log::Debug("CMDID_APP_AND_PERMISSION_REQUEST");
+    state_ = State::WaitingForPermission;
+    platform::Handle<GlobalGenerator> self(std::static_pointer_cast<GlobalGenerator>(shared_from_this()));
+    ExternalInterface::callExtern(kStoragePermissionCommand, ExternalInterfaceCallback([self](const std::string& reply) {
+                                    if (auto boot = self.lock()) boot->android_callbacks(reply);
+                                  }),
+                                  "");
+    co_await platform::EndOfFrame{};
+    co_return;
+  }
+
+  state_ = State::ReadingArchive;
+  const fs::path source = platform::Folders::PackagePath() / "data.zip";
+  std::error_code error;
+  if (!fs::is_regular_file(source, error)) {
+    Log::Info("boot: no packaged archive; copying the listed files");
+    StartCoroutine(androidCopyFiles());
+    co_await platform::EndOfFrame{};
+    co_return;
+  }
+  Log::Debug("文件路径为：" + source.string());
+  Log::Debug("字节长度为：" + std::to_string(fs::file_size(source, error)));
+  fs::copy_file(source, archiveCopy, fs::copy_options::overwrite_existing, error);
+  if (error) {
+    Fail("cannot write the archive copy " + archiveCopy + ": " + error.message());
+    co_return;
+  }
+  Log::Debug("Copy res form streaminAssets to persistentDataPath: " + archiveCopy);
+  // A fresh tree starts with fresh settings, the version stamp included.
+  platform::Settings::Current().DeleteAll();
+  platform::Settings::Current().Save();
+  state_ = State::Unzipping;
+  Log::Info("boot: unpacking the packaged archive");
+  if (unpackFiles) {
+    platform::Handle<GlobalGenerator> self(std::static_pointer_cast<GlobalGenerator>(shared_from_this()));
+    unpackFiles(
+        archiveCopy, dataPath, [](const std::string&, std::int64_t, std::int64_t) {},
+        [self](const std::string& file) {
+          if (auto boot = self.lock()) boot->callback(file);
+        });
+  } else {
+    StartCoroutine(Unzip(archiveCopy, dataPath));
+  }
+  co_await platform::EndOfFrame{};
+}
+
+platform::Routine GlobalGenerator::Unzip(std::string archive, std::string target) {
+  auto job = std::make_shared<UnzipJob>();
+  Loom::RunPolled(job, [archive, target](PolledJob& base) {
+    auto& self = static_cast<UnzipJob&>(base);
+    platform::UnzipOptions options;
+    std::string lastEntry;
+    options.progress = [&self, &lastEntry](std::string_view entry, std::uint64_t position, std::uint64_t total) {
+      if (!entry.empty() && entry.back() != '/' && entry != lastEntry) {
+        lastEntry = entry;
+        self.files.fetch_add(1, std::memory_order_relaxed);
+      }
+      self.total.store(total, std::memory_order_relaxed);
+      self.position.store(position, std::memory_order_relaxed);
+    };
+    self.result = platform::Zip::Unpack(archive, target, options);
+  });
+  UnpackProgressLine line;
+  while (!job->IsDone()) {
+    line.Show(job->position.load(std::memory_order_relaxed), job->total.load(std::memory_order_relaxed),
+              job->files.load(std::memory_order_relaxed));
+    co_await platform::NextFrame{};
+  }
+  if (job->failed || !job->result) {
+    Fail("the archive did not unpack: " + (job->failed ? job->error : job->result.error));
+    co_return;
+  }
+  if (!job->result.refused.empty()) {
+    Fail(std::to_string(job->result.refused.size()) + " archive entries would land outside the data folder");
+    co_return;
+  }
+  line.Finish(job->result.files);
+  callback(archive);
+}
+
+platform::Routine GlobalGenerator::androidCopyFiles() {
+  state_ = State::Copying;
+  auto job = std::make_shared<CopyJob>();
+  const fs::path sourceRoot = platform::Folders::PackagePath();
+  const fs::path target = platform::Folders::DataPath();
+  Loom::RunPolled(job, [sourceRoot, target](PolledJob& base) {
+    auto& self = static_cast<CopyJob&>(base);
+    Log::Debug("start androidCopyFiles");
+    self.ok = packaged::RecreateFolder(target, &self.why) && packaged::CopyListedFiles(sourceRoot, target, &self.why);
+    Log::Debug("end androidCopyFiles");
+  });
+  while (!job->IsDone()) co_await platform::NextFrame{};
+  if (job->failed || !job->ok) {
+    Fail("the listed files were not copied: " + (job->failed ? job->error : job->why));
+    co_return;
+  }
+  callback("nozip");
+  InitGameMangager();
+}
+
+void GlobalGenerator::android_callbacks(const std::string& reply) {
+  Log::Debug("android_callbacks-->" + reply);
+  if (reply == "granted") {
+    Log::Info("boot: storage permission granted; preparing the data folder again");
+    StartUnpack();
     return;
   }
-  const std::string dataPath = platform::Folders::DataPathText();
-  platform::Handle<GlobalGenerator> self(std::static_pointer_cast<GlobalGenerator>(shared_from_this()));
-  unpackFiles(
-      dataPath + "data.zip", dataPath, [](const std::string&, std::int64_t, std::int64_t) {},
-      [self](const std::string& file) {
-        if (auto boot = self.lock()) boot->callback(file);
-      });
+  Fail("the storage permission was refused");
 }
 
 void GlobalGenerator::callback(const std::string& file) {
-  platform::Log::Error("filename==>" + file);
+  state_ = State::Finishing;
+  Log::Debug("filename==>" + file);
   if (IsFile(file)) StartCoroutine(DeleteFile(file));
   std::error_code error;
   fs::create_directories(fs::path(markerPath_).parent_path(), error);
   std::string reason;
   if (!platform::WriteFileAtomically(markerPath_, kMarkerBytes, &reason)) {
-    platform::Log::Error("GlobalGenerator: cannot write the unpack marker: " + reason);
+    Log::Error("boot: cannot write the unpack marker (the next start unpacks again): " + reason);
   }
 }
 
@@ -84,16 +236,20 @@ platform::Routine GlobalGenerator::DeleteFile(std::string file) {
   fs::remove(file, error);
   co_await platform::EndOfFrame{};
   InitGameMangager();
+  co_await platform::EndOfFrame{};
+  Log::Debug("res created!  ");
 }
 
 void GlobalGenerator::InitGameMangager() {
-  platform::Log::Info("InitGameMangager-->" + std::string(kx::kGameManagerObject));
+  Log::Debug("InitGameMangager-->" + std::string(kx::kGameManagerObject));
+  state_ = State::HostReady;
   if (platform::GameObject::Find(kx::kGameManagerObject)) return;
   auto prefab = kx::LoadPrefab(std::string(kx::kGameManagerObject));
   if (!prefab) {
-    platform::Log::Error("InitGameMangager: no template Prefabs/GameManager");
+    Fail("no template Prefabs/GameManager");
     return;
   }
   auto manager = platform::Object::Instantiate(*prefab);
   manager->SetName(std::string(kx::kGameManagerObject));
+  Log::Info("boot: script game started");
 }

@@ -9,14 +9,32 @@
 #include "platform/engine/Routine.h"
 
 // The boot component of the first scene. The first one created decides
-// whether the data folder's script tree can be used (the entry script and the
-// unpack marker are there) and then creates the script host "GameManager";
-// otherwise it hands the archive data folder + "data.zip" to the unpack
-// service first. It stays across scene loads; later copies do nothing.
+// whether the data folder's script tree can be used (the entry script, the
+// version stamp and the unpack marker) and then creates the script host
+// "GameManager"; otherwise it empties the data folder and fills it again from
+// the packaged archive "data.zip" (or, when that cannot be read, by copying
+// what the packaged "files.txt" lists) before it does. It stays across scene
+// loads; later copies do nothing.
+//
+// Every way boot can stop short ends in the Failed state with a logged
+// reason; the marker is then not written, so the next start unpacks again.
 class GlobalGenerator : public platform::GameBehaviour {
   PLATFORM_CLASS("GlobalGenerator")
 
  public:
+  enum class State {
+    Idle,                  // not created yet, or a later, inert copy
+    Deciding,              // the boot decision runs
+    HostReady,             // the script host is made (or is being made at the frame's end)
+    PreparingFolder,       // the data folder is being emptied and re-created
+    WaitingForPermission,  // the storage permission was asked for
+    ReadingArchive,        // the packaged archive is being copied into the data folder
+    Unzipping,             // the archive copy is being unpacked
+    Copying,               // the fallback copy job runs
+    Finishing,             // the archive copy is deleted and the marker written
+    Failed,                // boot stopped; the reason is in the log
+  };
+
   using UnpackProgress = std::function<void(const std::string& file, std::int64_t position, std::int64_t length)>;
   using UnpackDone = std::function<void(const std::string& file)>;
   // Unzips `zipFile` into `targetFolder`: returns at once, works off the main
@@ -24,16 +42,19 @@ class GlobalGenerator : public platform::GameBehaviour {
   using UnpackService = std::function<void(const std::string& zipFile, const std::string& targetFolder,
                                            UnpackProgress progress, UnpackDone done)>;
 
-  // The resource pipeline's unpacker, installed at start-up; without one the
-  // first-run unpack is logged as impossible and boot stops there.
+  // A replacement unpacker (tests); without one boot unzips on the worker
+  // pool itself and stops in Failed when the archive does not unpack whole.
   static UnpackService unpackFiles;
 
   static platform::Handle<GlobalGenerator> onlyone;
 
   std::string mainLua = "game";
   std::string forceUnpack = "forceUnpack";
+  bool DebugMode = false;
 
   void Awake() override;
+
+  State state() const { return state_; }
 
   // Creates the script host: "InitGameMangager-->GameManager" to the engine
   // log, then, unless an object named "GameManager" exists, a copy of the
@@ -44,10 +65,19 @@ class GlobalGenerator : public platform::GameBehaviour {
   // script host at the end of that frame), then writes the marker.
   void callback(const std::string& file);
 
+  // Reply to the storage-permission request: "granted" starts the unpack
+  // again from its first step; anything else stops boot.
+  void android_callbacks(const std::string& reply);
+
  private:
   void InitAsstes();
   void StartUnpack();
+  platform::Routine loadStreamingAssets();
+  platform::Routine Unzip(std::string archive, std::string target);
+  platform::Routine androidCopyFiles();
   platform::Routine DeleteFile(std::string file);
+  void Fail(const std::string& why);
 
+  State state_ = State::Idle;
   std::string markerPath_;
 };
