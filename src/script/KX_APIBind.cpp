@@ -1,5 +1,6 @@
 #include "platform/engine/ComponentClass.h"
 #include "platform/lua/LuaDelegate.h"
+#include "platform/net/HttpRequest.h"
 #include "platform/runtime/ClassBuilder.h"
 #include "script/KX_API.h"
 #include "script/ScriptClasses.h"
@@ -48,6 +49,7 @@ void DeclareKX_API(platform::ClassRegistry& registry) {
       .Static("SetProtoBytes", &KX_API::SetProtoBytes)
       .Static("DeleteCache", &KX_API::DeleteCache)
       .Static("getTimeTick", &KX_API::getTimeTick)
+      .Static("DownLoad", &KX_API::DownLoad)
       .Register(registry);
 }
 
