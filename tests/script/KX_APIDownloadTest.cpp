@@ -16,6 +16,7 @@
 #include "platform/net/WebClient.h"
 #include "platform/storage/Settings.h"
 #include "script/KX_API.h"
+#include "platform/archive/Zip.h"
 #include "support/HttpServer.h"
 
 namespace {
@@ -127,6 +128,54 @@ TEST_F(KX_APIDownloadTest, ASecondDownloadOfTheSameUrlAndEscapingPathsAreRefused
   EXPECT_EQ(first, std::optional<bool>(false));
 
   EXPECT_THROW(KX_API::DownLoad(server.url("/files/m.zip"), "../out.zip", {}, {}), std::invalid_argument);
+}
+
+TEST_F(KX_APIDownloadTest, AScriptUpdatesAModuleEndToEndRefetchingAWrongCopy) {
+  // The module: one script in a zip; a damaged copy on the first mirror.
+  Write(scratch.path() / "module/lua/a.lua", "return 'new'");
+  ASSERT_TRUE(platform::Zip::Pack(scratch.path() / "mod.zip", scratch.path() / "module"));
+  std::string zip = Read(scratch.path() / "mod.zip");
+  server.AddFile("good/mod.zip", zip);
+  server.AddFile("bad/mod.zip", zip.substr(0, zip.size() / 2));
+  Write(data() / "lua/a.lua", "return 'old'");
+  Write(data() / "config.txt", R"({"hall":{"lua/a.lua":{"md5":"old"}}})");
+  KX_API::configsHt.reset();
+
+  StartEnv();
+  Run("DATA = '" + dataText() + "'\nZIPMD5 = '" + Util::md5(zip) + "'\nNEWMD5 = '" + Util::md5("return 'new'") +
+      "'\nMIRRORS = {'" + server.url("/files/bad/mod.zip") + "', '" + server.url("/files/good/mod.zip") + "'}");
+  Run(R"(
+    steps = {}
+    local remote = { ["lua/a.lua"] = { md5 = NEWMD5 } }
+    local need = KX_API.CheckNeedUpdateFiles(remote, "hall", "md5")
+    steps[#steps + 1] = need
+    local function fetch(mirror)
+      KX_API.DownLoad(MIRRORS[mirror], "mod.zip", nil, function(ok)
+        steps[#steps + 1] = "download " .. tostring(ok)
+        KX_API.CheckFileMD5(DATA .. "mod.zip", ZIPMD5, function(equal)
+          steps[#steps + 1] = "md5 " .. tostring(equal)
+          if not equal then return fetch(mirror + 1) end
+          KX_API.UnpackFiles(DATA .. "mod.zip", DATA, nil, function(file)
+            KX_API.UpdateConfigs("hall", remote)
+            KX_API.CheckFilesMD5(remote, "hall", "md5", function(changed)
+              steps[#steps + 1] = "check '" .. changed .. "'"
+              updated = dofile(DATA .. "lua/a.lua")
+            end)
+          end)
+        end)
+      end)
+    end
+    fetch(1)
+  )");
+  for (int i = 0; i < 3000 && Run("return updated == nil").first.AsBool(); ++i) {
+    platform::WebClient::Current().Wait(std::chrono::milliseconds(5));
+    frames.step();
+  }
+  EXPECT_EQ(Run("return updated").first.AsText(), "new");
+  EXPECT_EQ(Run("return table.concat(steps, ';')").first.AsText(),
+            R"({"lua/a.lua":{"md5":")" + Util::md5("return 'new'") +
+                R"("}};download true;md5 false;download true;md5 true;check '')");
+  EXPECT_EQ(Read(data() / "config.txt"), R"({"hall":{"lua/a.lua":{"md5":")" + Util::md5("return 'new'") + R"("}}})");
 }
 
 }  // namespace
