@@ -45,6 +45,8 @@ class KX_API : public API {
 
   // Bundle name to panel-load parameters; the scripts may fill it.
   static platform::ValueDict bundleLoadingQueue;
+  // Jobs a list check is shared out to; 0: one a core, at most eight.
+  static int md5Workers;
   // The parsed manifest once read; none before.
   static std::shared_ptr<platform::ValueDict> configsHt;
 

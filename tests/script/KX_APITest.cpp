@@ -131,6 +131,30 @@ TEST_F(KX_APITest, MD5ChecksRunOnAWorkerAndCallBackOnTheMainThread) {
   }
 }
 
+TEST_F(KX_APITest, AListCheckSharedOverSeveralJobsReportsEachMismatchOnce) {
+  ValueDict list;
+  std::string expected;
+  for (int i = 0; i < 60; ++i) {
+    std::string name = "lua/f" + std::to_string(100 + i) + ".lua";
+    Write(data() / name, "file " + std::to_string(i));
+    bool wrong = i % 7 == 0;
+    list.Set(name, Entry(wrong ? std::string("bad") : Util::md5("file " + std::to_string(i))));
+    if (wrong) expected += name + ";";
+  }
+  for (int workers : {1, 0, 5}) {
+    KX_API::md5Workers = workers;
+    std::optional<std::string> all;
+    KX_API::CheckFilesMD5(Value(list), "hall", "md5", KX_API::TextHandler([&](std::string r) { all = r; }));
+    ASSERT_TRUE(FramesUntil([&] { return all.has_value(); }));
+    auto changed = platform::FromJson(*all);
+    ASSERT_TRUE(changed && changed->IsDict());
+    std::string names;
+    for (const auto& [key, value] : *changed->AsDict()) names += key.text() + ";";
+    EXPECT_EQ(names, expected) << "workers " << workers;
+  }
+  KX_API::md5Workers = 0;
+}
+
 TEST_F(KX_APITest, UnpackReportsProgressThenDoneOnceOrFailsWithoutDone) {
   Write(scratch.path() / "src/a/b.txt", "bee");
   ASSERT_TRUE(platform::Zip::Pack(scratch.path() / "m.zip", scratch.path() / "src"));
