@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -18,6 +19,7 @@
 #include "script/KX_API.h"
 #include "platform/archive/Zip.h"
 #include "support/HttpServer.h"
+#include "support/Subprocess.h"
 
 namespace {
 
@@ -176,6 +178,23 @@ TEST_F(KX_APIDownloadTest, AScriptUpdatesAModuleEndToEndRefetchingAWrongCopy) {
             R"({"lua/a.lua":{"md5":")" + Util::md5("return 'new'") +
                 R"("}};download true;md5 false;download true;md5 true;check '')");
   EXPECT_EQ(Read(data() / "config.txt"), R"({"hall":{"lua/a.lua":{"md5":")" + Util::md5("return 'new'") + R"("}}})");
+}
+
+TEST_F(KX_APIDownloadTest, AWholeReplyToARangeFromTheSampleServerStartsOver) {
+  Write(scratch.path() / "root/hall/m.zip", body);
+  support::Subprocess sample({PALVRENCO_SAMPLE_SERVER, "--root", (scratch.path() / "root").string(), "--port", "0",
+                              "--ignore-range"});
+  ASSERT_TRUE(sample.WaitForError("serving"));
+  std::string line = sample.err();
+  std::string port = line.substr(line.find("127.0.0.1:") + 10);
+  port = port.substr(0, port.find('/'));
+  std::string url = "http://127.0.0.1:" + port + "/hall/m.zip";
+  Write(Temp(url), body.substr(0, 3000));
+  platform::Settings::Current().SetString(url + "DownloadProgress", "3000");
+  EXPECT_EQ(Fetch(url), std::optional<bool>(true));
+  EXPECT_EQ(Read(data() / "mod/m.zip"), body) << "the kept prefix is not doubled";
+  sample.Signal(SIGTERM);
+  sample.Wait();
 }
 
 }  // namespace
