@@ -35,6 +35,7 @@ std::span<const std::string_view> BindCustom::GetBindList() {
       "NumberUtil",
       "ComEvent",
       "KX_API",
+      "_KX_API",
       "KX_LuaBehaviour",
       "KX_LuaGameStarter",
       "KX_Utils",

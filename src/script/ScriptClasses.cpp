@@ -7,6 +7,7 @@ void RegisterScriptClasses(platform::ClassRegistry& registry) {
   Lbind::DeclareYoTimer(registry);
   Lbind::DeclareYoLoadBundle(registry);
   Lbind::DeclareKX_API(registry);
+  Lbind::Declare_KX_API(registry);
   Lbind::DeclareKX_LuaBehaviour(registry);
   Lbind::DeclareKX_LuaGameStarter(registry);
   Lbind::DeclareKX_Utils(registry);

@@ -15,6 +15,7 @@ namespace Lbind {
 // One per class, beside the class.
 void DeclareAPI(platform::ClassRegistry& registry);
 void DeclareKX_API(platform::ClassRegistry& registry);
+void Declare_KX_API(platform::ClassRegistry& registry);
 void DeclareKX_Utils(platform::ClassRegistry& registry);
 void DeclareDownloadGameResources(platform::ClassRegistry& registry);
 void DeclareLuaBehaviour(platform::ClassRegistry& registry);

@@ -1,5 +1,6 @@
 #include "support/HttpServer.h"
 
+#include <algorithm>
 #include <httplib.h>
 
 #include <condition_variable>
@@ -89,6 +90,27 @@ HttpServer::HttpServer() : impl_(std::make_unique<Impl>()) {
                                     impl.Stall();
                                     return false;  // drops the connection
                                   });
+  }));
+  // The file's headers and its first `at` bytes, then the connection drops.
+  server.Get(R"(/cut/(.+))", logged([&impl, notFound](const httplib::Request& request, httplib::Response& response) {
+    std::string bytes;
+    {
+      std::lock_guard lock(impl.mutex);
+      auto it = impl.files.find(request.matches[1]);
+      if (it == impl.files.end()) return notFound(request, response);
+      bytes = it->second;
+    }
+    std::size_t at = std::min<std::size_t>(std::stoul(request.get_param_value("at")), bytes.size());
+    response.set_content_provider(bytes.size(), "application/octet-stream",
+                                  [bytes, at](size_t offset, size_t, httplib::DataSink& sink) {
+                                    if (offset >= at) return false;  // drops the connection
+                                    sink.write(bytes.data() + offset, at - offset);
+                                    return true;
+                                  });
+  }));
+  server.Get("/range-refused", logged([](const httplib::Request&, httplib::Response& response) {
+    response.status = 416;
+    response.set_content("bad range", "text/plain");
   }));
   server.Get("/redirect", logged([](const httplib::Request& request, httplib::Response& response) {
     response.set_redirect(request.get_param_value("to"));

@@ -14,6 +14,8 @@ namespace support {
 //   GET, POST /stall   answers nothing until the server stops (or a minute passes)
 //   GET  /stall-body   sends the headers of a 100000-byte reply and its first
 //                      1000 bytes, then stalls like /stall
+//   GET  /cut/<name>?at=N   the file's headers and first N bytes, then a drop
+//   GET  /range-refused     416 with the body "bad range"
 //   GET  /redirect?to=<url>  replies 302 to the given address
 //   anything else      404 with the body "not found"
 class HttpServer {

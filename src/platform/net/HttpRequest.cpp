@@ -76,6 +76,22 @@ bool HttpRequest::Send() {
       }
     };
   }
+  request.range = range_;
+  if (fragment_) {
+    request.onData = [self](int, std::string_view data) {
+      try {
+        while (!data.empty() && self->fragment_) {
+          std::string_view piece = data.substr(0, kFragmentBytes);
+          data.remove_prefix(piece.size());
+          self->fragment_(*self, piece);
+        }
+      } catch (const std::exception& error) {
+        Log::Error("HTTP fragment handler of " + LogSafeUrl(self->url_) + " failed: " + LogSafeText(error.what()));
+      } catch (...) {
+        Log::Error("HTTP fragment handler of " + LogSafeUrl(self->url_) + " failed");
+      }
+    };
+  }
   request.onComplete = [self](const WebResult& result) { self->Complete(result); };
   state_ = HttpRequestState::Processing;
   engine_ = engine;
@@ -90,6 +106,7 @@ void HttpRequest::Abort() {
 
 void HttpRequest::Complete(const WebResult& result) {
   state_ = StateOf(result.state);
+  lastStatus_ = static_cast<int>(result.status);
   if (state_ == HttpRequestState::Finished) {
     HttpResponse response;
     response.statusCode = static_cast<int>(result.status);

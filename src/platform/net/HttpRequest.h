@@ -53,6 +53,9 @@ class HttpRequest final : public HostObject, public std::enable_shared_from_this
   using OnRequestFinished = std::function<void(HttpRequest& request, const HttpResponse* response)>;
   // Bytes received so far and the total (0 while unknown).
   using OnDownloadProgress = std::function<void(HttpRequest& request, std::uint64_t received, std::uint64_t total)>;
+  // A streamed success body, in fragments of at most kFragmentBytes, in order.
+  using OnFragment = std::function<void(HttpRequest& request, std::string_view fragment)>;
+  static constexpr std::size_t kFragmentBytes = 1024;
 
   explicit HttpRequest(std::string url, HttpMethod method = HttpMethod::Get, OnRequestFinished callback = {});
   HttpRequest(std::string url, OnRequestFinished callback)
@@ -79,6 +82,12 @@ class HttpRequest final : public HostObject, public std::enable_shared_from_this
 
   void SetOnRequestFinished(OnRequestFinished callback) { callback_ = std::move(callback); }
   void SetOnDownloadProgress(OnDownloadProgress progress) { progress_ = std::move(progress); }
+  // Streams a success body to `fragment` instead of keeping it; the
+  // response's data then holds only an error reply's body.
+  void SetOnFragment(OnFragment fragment) { fragment_ = std::move(fragment); }
+  // Asks for part of the body: sent as the "Range" header ("bytes=3000-").
+  void SetRange(std::string range) { range_ = std::move(range); }
+  const std::string& range() const { return range_; }
 
   // Starts the request on the current engine's web client; false when it
   // was sent before or no engine runs. A request that cannot start (another
@@ -91,6 +100,9 @@ class HttpRequest final : public HostObject, public std::enable_shared_from_this
   bool isDone() const { return state_ != HttpRequestState::Initial && state_ != HttpRequestState::Processing; }
   // Set once Finished.
   const HttpResponse* response() const { return response_ ? &*response_ : nullptr; }
+  // The status of the last reply heard, also when the transfer then failed
+  // (a body cut short); 0 when no reply came.
+  int lastStatus() const { return lastStatus_; }
   // Why it ended as it did, when not Finished.
   const std::string& error() const { return error_; }
 
@@ -104,6 +116,8 @@ class HttpRequest final : public HostObject, public std::enable_shared_from_this
   HttpMethod method_;
   OnRequestFinished callback_;
   OnDownloadProgress progress_;
+  OnFragment fragment_;
+  std::string range_;
   std::vector<std::pair<std::string, std::string>> headers_;
   std::string body_;
   std::string contentType_;
@@ -112,6 +126,7 @@ class HttpRequest final : public HostObject, public std::enable_shared_from_this
   HttpRequestState state_ = HttpRequestState::Initial;
   std::optional<HttpResponse> response_;
   std::string error_;
+  int lastStatus_ = 0;
   int id_ = 0;
   Engine* engine_ = nullptr;  // the engine whose client carries it
 };

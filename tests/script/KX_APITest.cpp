@@ -1,0 +1,224 @@
+// The resource framework's manifest, MD5 checks, unpacking and file
+// operations, on real files in a private data folder.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+
+#include "ScriptTestSupport.h"
+#include "core/Util.h"
+#include "platform/archive/Zip.h"
+#include "platform/runtime/ValueJson.h"
+#include "script/KX_API.h"
+#include "script/_KX_API.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::Value;
+using platform::ValueDict;
+
+void Write(const fs::path& file, const std::string& text) {
+  fs::create_directories(file.parent_path());
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+}
+
+std::string Read(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class KX_APITest : public scripttest::ScriptFixture {
+ protected:
+  KX_APITest() {
+    KX_API::configsHt.reset();
+    API::assetRootProvider = API::AssetRootProvider([this] { return std::optional<std::string>(dataText()); });
+  }
+  ~KX_APITest() override { KX_API::configsHt.reset(); }
+
+  template <class Done>
+  bool FramesUntil(Done done) {
+    for (int i = 0; i < 500 && !done(); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      frames.step();
+    }
+    return done();
+  }
+  static Value Entry(const std::string& md5) {
+    ValueDict entry;
+    entry.Set("md5", Value(md5));
+    return Value(std::move(entry));
+  }
+};
+
+TEST_F(KX_APITest, TheManifestIsReadOnceMergedAndWrittenSortedWithoutSpaces) {
+  Write(package() / "config.txt", R"({"hall":{"x":{"md5":"packaged"}}})");
+  Write(data() / "config.txt", R"({"hall":{"lua/a.lua":{"md5":"a b","size":"10"}}})");
+  Util::AppContentPath();  // the packaged folder is the fixture's
+  EXPECT_EQ(KX_API::GetConfigs(), R"({"hall":{"lua/a.lua":{"md5":"ab","size":"10"}}})");
+
+  ValueDict change;
+  change.Set("lua/a.lua", Entry("new"));
+  change.Set("lua/0.lua", Entry("zero"));
+  KX_API::UpdateConfigs("hall", Value(change));
+  KX_API::UpdateConfigs("roulettist", Value(change));
+  EXPECT_EQ(Read(data() / "config.txt"),
+            R"({"hall":{"lua/0.lua":{"md5":"zero"},"lua/a.lua":{"md5":"new","size":"10"}},)"
+            R"("roulettist":{"lua/0.lua":{"md5":"zero"},"lua/a.lua":{"md5":"new"}}})");
+
+  // The cache stands for the process: a rewritten file is not read again.
+  Write(data() / "config.txt", "{}");
+  EXPECT_TRUE(KX_API::GetConfigsHt().AsDict()->Has("roulettist"));
+}
+
+TEST_F(KX_APITest, NeedUpdateReportsMissingUnknownAndChangedFilesButNotEqualOnesOrEscapes) {
+  Write(data() / "lua/same.lua", "s");
+  Write(data() / "lua/changed.lua", "c");
+  Write(data() / "lua/unknown.lua", "u");
+  Write(data() / "config.txt", R"({"hall":{"lua/same.lua":{"md5":"1"},"lua/changed.lua":{"md5":"1"}}})");
+  ValueDict remote;
+  remote.Set("/lua/same.lua", Entry("1"));
+  remote.Set("lua/changed.lua", Entry("2"));
+  remote.Set("lua/unknown.lua", Entry("3"));
+  remote.Set("/lua/missing.lua", Entry("4"));
+  remote.Set("ui/x.ab", Entry("5"));
+  remote.Set("../outside.lua", Entry("6"));
+  auto result = platform::FromJson(KX_API::CheckNeedUpdateFiles(Value(remote), "hall", "md5"));
+  ASSERT_TRUE(result && result->IsDict());
+  const ValueDict& need = *result->AsDict();
+  EXPECT_EQ(need.Size(), 3u);
+  EXPECT_TRUE(need.Has("lua/changed.lua"));
+  EXPECT_TRUE(need.Has("lua/unknown.lua"));
+  EXPECT_TRUE(need.Has("lua/missing.lua"));
+  EXPECT_EQ(KX_API::CheckNeedUpdateFiles(Value(ValueDict()), "hall", "md5"), "{}");
+}
+
+TEST_F(KX_APITest, MD5ChecksRunOnAWorkerAndCallBackOnTheMainThread) {
+  Write(data() / "lua/a.lua", "hello");
+  std::string good = Util::md5("hello");
+  ValueDict list;
+  list.Set("lua/a.lua", Entry(good));
+  std::optional<std::string> all;
+  KX_API::CheckFilesMD5(Value(list), "hall", "md5", KX_API::TextHandler([&](std::string r) { all = r; }));
+  ASSERT_TRUE(FramesUntil([&] { return all.has_value(); }));
+  EXPECT_EQ(*all, "") << "all matching gives the empty text";
+
+  list.Set("lua/missing.lua", Entry(good));
+  list.Set("lua/a.lua", Entry("0"));
+  all.reset();
+  KX_API::CheckFilesMD5(Value(list), "hall", "md5", KX_API::TextHandler([&](std::string r) { all = r; }));
+  ASSERT_TRUE(FramesUntil([&] { return all.has_value(); }));
+  auto mismatches = platform::FromJson(*all);
+  ASSERT_TRUE(mismatches && mismatches->IsDict());
+  EXPECT_EQ(mismatches->AsDict()->Size(), 2u) << "a missing file needs an update: " << *all;
+
+  struct Case {
+    std::string path;
+    std::string md5;
+    bool expected;
+  };
+  std::string upper = good;
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  for (const Case& c : {Case{dataText() + "lua/a.lua", good, true}, Case{dataText() + "lua/a.lua", upper, false},
+                        Case{dataText() + "lua/none.lua", good, false}, Case{"/etc/passwd", good, false}}) {
+    std::optional<bool> answer;
+    KX_API::CheckFileMD5(c.path, c.md5, KX_API::FlagHandler([&](bool equal) { answer = equal; }));
+    ASSERT_TRUE(FramesUntil([&] { return answer.has_value(); })) << c.path;
+    EXPECT_EQ(*answer, c.expected) << c.path << " " << c.md5;
+  }
+}
+
+TEST_F(KX_APITest, AListCheckSharedOverSeveralJobsReportsEachMismatchOnce) {
+  ValueDict list;
+  std::string expected;
+  for (int i = 0; i < 60; ++i) {
+    std::string name = "lua/f" + std::to_string(100 + i) + ".lua";
+    Write(data() / name, "file " + std::to_string(i));
+    bool wrong = i % 7 == 0;
+    list.Set(name, Entry(wrong ? std::string("bad") : Util::md5("file " + std::to_string(i))));
+    if (wrong) expected += name + ";";
+  }
+  for (int workers : {1, 0, 5}) {
+    KX_API::md5Workers = workers;
+    std::optional<std::string> all;
+    KX_API::CheckFilesMD5(Value(list), "hall", "md5", KX_API::TextHandler([&](std::string r) { all = r; }));
+    ASSERT_TRUE(FramesUntil([&] { return all.has_value(); }));
+    auto changed = platform::FromJson(*all);
+    ASSERT_TRUE(changed && changed->IsDict());
+    std::string names;
+    for (const auto& [key, value] : *changed->AsDict()) names += key.text() + ";";
+    EXPECT_EQ(names, expected) << "workers " << workers;
+  }
+  KX_API::md5Workers = 0;
+}
+
+TEST_F(KX_APITest, UnpackReportsProgressThenDoneOnceOrFailsWithoutDone) {
+  Write(scratch.path() / "src/a/b.txt", "bee");
+  ASSERT_TRUE(platform::Zip::Pack(scratch.path() / "m.zip", scratch.path() / "src"));
+  int progress = 0;
+  int done = 0;
+  int failed = 0;
+  KX_API::UnpackFiles((scratch.path() / "m.zip").string(), dataText() + "mod/",
+                      KX_API::OnUnpackProgressDelegate([&](std::string, std::int64_t, std::int64_t) {
+                        EXPECT_EQ(done, 0) << "progress comes before done";
+                        ++progress;
+                      }),
+                      KX_API::OnUnpackOkDelegate([&](std::string) { ++done; }));
+  ASSERT_TRUE(FramesUntil([&] { return done > 0; }));
+  frames.steps(3);
+  EXPECT_EQ(done, 1);
+  EXPECT_GE(progress, 1);
+  EXPECT_EQ(Read(data() / "mod/a/b.txt"), "bee");
+
+  Write(scratch.path() / "bad.zip", "not a zip at all");
+  std::string reason;
+  KX_API::UnpackFiles((scratch.path() / "bad.zip").string(), dataText() + "bad/", {},
+                      KX_API::OnUnpackOkDelegate([&](std::string) { ++done; }),
+                      KX_API::OnUnpackFailedDelegate([&](std::string, std::string why) {
+                        ++failed;
+                        reason = why;
+                      }));
+  ASSERT_TRUE(FramesUntil([&] { return failed > 0; }));
+  EXPECT_EQ(done, 1) << "a failed unpack never calls done";
+  EXPECT_FALSE(reason.empty());
+}
+
+TEST_F(KX_APITest, FileOperationsStayInsideTheDataFolder) {
+  Write(data() / "keep.txt", "old");
+  Write(scratch.path() / "in/keep.txt", "");
+  fs::remove(scratch.path() / "in/keep.txt");
+  Write(scratch.path() / "in/new.txt", "n");
+  ValueDict keys;
+  keys.Set("keep.txt", Value(1));
+  keys.Set("sub/new.txt", Value(1));
+  Write(scratch.path() / "in/sub/new.txt", "n");
+  EXPECT_TRUE(KX_API::MoveFiles(Value(keys), (scratch.path() / "in").string() + "/"));
+  EXPECT_EQ(Read(data() / "keep.txt"), "old") << "a missing source keeps the destination";
+  EXPECT_EQ(Read(data() / "sub/new.txt"), "n");
+
+  Write(data() / "spaced.txt", "a b");
+  EXPECT_EQ(KX_API::GetFile("spaced.txt"), "ab");
+  EXPECT_TRUE(KX_API::FileExist("spaced.txt"));
+  Write(data() / "lua/hall.main.lua", "");
+  EXPECT_TRUE(KX_API::isFileExist("hall.main"));
+  EXPECT_FALSE(KX_API::isFileExist("hall"));
+
+  for (const char* escape : {"../x", "/etc/passwd", "a/../../x"}) {
+    EXPECT_THROW(KX_API::GetFile(escape), std::invalid_argument) << escape;
+    EXPECT_THROW(KX_API::SetProtoBytes(escape, {1}), std::invalid_argument) << escape;
+    ValueDict bad;
+    bad.Set(escape, Value(1));
+    EXPECT_THROW(KX_API::DeleteFiles(Value(bad)), std::invalid_argument) << escape;
+  }
+  EXPECT_THROW(KX_API::DeleteDirctory(scratch.path().string()), std::invalid_argument);
+
+  KX_API::SetProtoBytes("p/x.bytes", {1, 2, 3});
+  EXPECT_EQ(KX_API::GetProtoBytes("p/x.bytes"), (platform::ByteVector{1, 2, 3}));
+  EXPECT_TRUE(KX_API::DeleteDirctory(dataText() + "p/"));
+  EXPECT_FALSE(fs::exists(data() / "p"));
+}
+
+}  // namespace
