@@ -1,7 +1,8 @@
 // The chat session's round trip: a script builds a chat message pack and
 // broadcasts it, the session sends it to a loopback server that echoes every
 // pack back, and the next frame delivers the received pack to a script
-// listener, which reads its record; frames are driven as fast as possible.
+// listener, which reads its record. Frames are not paced: each round trip
+// waits for the echoed bytes, then frames until the pack is delivered.
 // Beside it, the same bytes sent and read back over a plain blocking socket.
 
 #include <arpa/inet.h>
@@ -153,23 +154,27 @@ void BM_ScriptChatRoundTrip(benchmark::State& state) {
   Messenger::AddListener(ComEvent::GAME_CHAT_LUA_RECEIVE_DATA,
                          Callback<platform::Value>([&heard](const platform::Value&) { ++heard; }));
   lua_State* L = env->state().handle();
+  const std::uint64_t frameBytes = MessageFrame().size();
   for (auto _ : state) {
     const int before = heard;
+    const std::uint64_t bytesBefore = session->receivedBytes();
     lua_getglobal(L, "Send");
     if (lua_pcall(L, 0, 0, 0) != LUA_OK) {
       state.SkipWithError(lua_tostring(L, -1));
       lua_pop(L, 1);
       break;
     }
-    // Bounded, so a lost connection ends the run instead of spinning.
-    for (long spins = 0; heard == before; ++spins) {
-      if (spins > 10'000'000) {
-        state.SkipWithError("no pack came back");
-        break;
-      }
-      frame();
+    // The next frame after the echo has arrived delivers it; frames are not
+    // paced, they only wait for the bytes instead of spinning on the I/O thread.
+    if (!session->WaitForReceived(bytesBefore + frameBytes, std::chrono::seconds(10))) {
+      state.SkipWithError("no pack came back within 10 s");
+      break;
     }
-    if (heard == before) break;
+    for (int i = 0; i < 4 && heard == before; ++i) frame();
+    if (heard == before) {
+      state.SkipWithError("the echoed pack was not delivered");
+      break;
+    }
   }
   lua_getglobal(L, "received");
   const auto received = lua_tointeger(L, -1);
