@@ -15,6 +15,7 @@ void RegisterNetClasses(platform::ClassRegistry& registry) {
   Lbind::DeclareNDataPack(registry);
   Lbind::DeclareChatDataHandler(registry);
   Lbind::DeclareWGSocketNew(registry);
+  Lbind::DeclareByteSocketHanler(registry);
   Lbind::DeclareBlackJackSocketHandler(registry);
   Lbind::DeclareWebClientEx(registry);
 }

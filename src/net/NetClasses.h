@@ -26,6 +26,7 @@ void DeclareNChatInfo(platform::ClassRegistry& registry);
 void DeclareNDataPack(platform::ClassRegistry& registry);
 void DeclareChatDataHandler(platform::ClassRegistry& registry);
 void DeclareWGSocketNew(platform::ClassRegistry& registry);
+void DeclareByteSocketHanler(platform::ClassRegistry& registry);
 void DeclareBlackJackSocketHandler(platform::ClassRegistry& registry);
 void DeclareWebClientEx(platform::ClassRegistry& registry);
 

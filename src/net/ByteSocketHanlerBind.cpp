@@ -1,0 +1,26 @@
+#include "net/ByteSocketHanler.h"
+#include "net/NetClasses.h"
+#include "net/WGSocketNew.h"
+#include "platform/engine/ComponentClass.h"
+
+namespace Lbind {
+
+void DeclareByteSocketHanler(platform::ClassRegistry& registry) {
+  platform::ComponentClass<ByteSocketHanler>()
+      .StaticProperty("onlyone", [] { return ByteSocketHanler::onlyone.lock(); })
+      .Property("wgSocket", [](const ByteSocketHanler& self) { return self.wgSocket; })
+      .Field("roomServiceIndex", &ByteSocketHanler::roomServiceIndex)
+      .Field("isConnected", &ByteSocketHanler::isConnected)
+      .Field("disconnectManal", &ByteSocketHanler::disconnectManal)
+      .Field("allowConnect", &ByteSocketHanler::allowConnect)
+      .Property("handleStatus", [](const ByteSocketHanler& self) { return static_cast<std::int32_t>(self.handleStatus()); })
+      .Method("connectServer", &ByteSocketHanler::connectServer)
+      .Method("disconnectServer", &ByteSocketHanler::disconnectServer)
+      .Method("send", &ByteSocketHanler::send)
+      .Method("SetAllowConnect", &ByteSocketHanler::SetAllowConnect)
+      .Method("testBreak", &ByteSocketHanler::testBreak)
+      .Method("onReceive", &ByteSocketHanler::onReceive)
+      .Register(registry);
+}
+
+}  // namespace Lbind
