@@ -117,6 +117,9 @@ TEST_F(ByteSocketHanlerTest, ConnectsOnRequestAsksForTheLoginOnceAndSendsScriptP
   SendFromScript(Value());
   SendFromScript(Value(RawPack(2, "")));
   ASSERT_TRUE(server.WaitForPacks(2));
+  // The server answers the login with an empty online list; it reaches the
+  // I/O thread in its own time, so the frame waits for it.
+  ASSERT_TRUE(session->WaitForReceived(ChatServer::Frame(6, 0, {}).size(), 10s));
   frames.step(kStep);
   const std::vector<ChatServer::Pack> packs = server.packs();
   ASSERT_EQ(packs.size(), 2u);
