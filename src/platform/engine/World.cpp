@@ -166,7 +166,7 @@ void World::Deactivate(GameObject& object) {
     if (auto* behaviour = dynamic_cast<Behaviour*>(component.get())) {
       Deaden(*behaviour);
       // Routines stop with their object's activity, as a disabled behaviour's do not.
-      if (auto* mono = dynamic_cast<GameBehaviour*>(behaviour)) StopRoutines(*mono);
+      if (auto* runner = dynamic_cast<GameBehaviour*>(behaviour)) StopRoutines(*runner);
     }
   }
   const auto children = object.transform_->children_;
@@ -261,10 +261,10 @@ void World::DestroyComponent(Component& component) {
   auto keep = component.shared_from_this();  // stays valid until Compact
   if (auto* behaviour = dynamic_cast<Behaviour*>(&component)) Deaden(*behaviour);
   if (component.awoken_) PLATFORM_GUARDED_HOOK(component, "OnDestroy", component.OnDestroy());
-  auto* mono = dynamic_cast<GameBehaviour*>(&component);
-  if (mono) StopRoutines(*mono);
+  auto* runner = dynamic_cast<GameBehaviour*>(&component);
+  if (runner) StopRoutines(*runner);
   component.destroyed_ = true;
-  if (mono) Forget(*mono);
+  if (runner) Forget(*runner);
   if (GameObject* owner = OwnerOf(component)) {
     auto& list = owner->components_;
     list.erase(std::remove_if(list.begin(), list.end(), [&](const auto& c) { return c.get() == &component; }),
@@ -291,7 +291,7 @@ void World::DestroyObject(GameObject& object) {
     if (component->awoken_ && component->IsAlive()) {
       PLATFORM_GUARDED_HOOK(*component, "OnDestroy", component->OnDestroy());
     }
-    if (auto* mono = dynamic_cast<GameBehaviour*>(component.get())) StopRoutines(*mono);
+    if (auto* runner = dynamic_cast<GameBehaviour*>(component.get())) StopRoutines(*runner);
   }
   Transform* transform = object.transform_;
   if (Transform* parent = transform->parent_) {
@@ -305,7 +305,7 @@ void World::DestroyObject(GameObject& object) {
   transform->children_.clear();
   for (const auto& component : object.components_) {
     component->destroyed_ = true;
-    if (auto* mono = dynamic_cast<GameBehaviour*>(component.get())) Forget(*mono);
+    if (auto* runner = dynamic_cast<GameBehaviour*>(component.get())) Forget(*runner);
     graveyard_.push_back(component);
   }
   // Components keep their object's memory alive, not the other way round, so
