@@ -13,6 +13,7 @@
 #include "core/Messenger.h"
 #include "model/HallInfo.h"
 #include "model/RoomData.h"
+#include "net/BusCalls.h"
 #include "net/WGSocketNew.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
@@ -58,15 +59,6 @@ bool ParseHead(std::string_view head, std::int32_t& number) {
   return true;
 }
 
-template <class... Args>
-void BroadcastSafely(std::string_view event, const Args&... args) {
-  try {
-    Messenger::Broadcast(event, args...);
-  } catch (const std::exception& error) {
-    platform::Log::Error(std::string(error.what()) + "\n  in a broadcast of " + std::string(event));
-  }
-}
-
 }  // namespace
 
 std::shared_ptr<BlackJackSocketHandler> BlackJackSocketHandler::Self() {
@@ -109,16 +101,10 @@ void BlackJackSocketHandler::StopListening() {
   listening_ = false;
   if (hearing_.get() == this) hearing_.reset();
   // Each on its own: the bus may have dropped either event already.
-  try {
-    Messenger::RemoveListener(ComEvent::GAME_SOCKET_DISCONNET,
-                              Callback<>::Bind(Self(), &BlackJackSocketHandler::OnManualDisconnect));
-  } catch (const std::exception&) {
-  }
-  try {
-    Messenger::RemoveListener(ComEvent::GAME_SOCKET_SEND_MESSAGE,
-                              Callback<platform::Value>::Bind(Self(), &BlackJackSocketHandler::OnSendMessage));
-  } catch (const std::exception&) {
-  }
+  net_bus::RemoveListenerQuietly(ComEvent::GAME_SOCKET_DISCONNET,
+                                 Callback<>::Bind(Self(), &BlackJackSocketHandler::OnManualDisconnect));
+  net_bus::RemoveListenerQuietly(ComEvent::GAME_SOCKET_SEND_MESSAGE,
+                                 Callback<platform::Value>::Bind(Self(), &BlackJackSocketHandler::OnSendMessage));
 }
 
 void BlackJackSocketHandler::OnDestroy() {
@@ -316,7 +302,7 @@ void BlackJackSocketHandler::HandleFirstFrame() {
   platform::ValueDict message;
   message.Set("cmd", platform::Value(cmd));
   message.Set("body", platform::Value(text.substr(9)));
-  BroadcastSafely(ComEvent::GAME_SOCKET_RECIVE_MESSAGE, platform::Value(std::move(message)));
+  net_bus::BroadcastSafely(ComEvent::GAME_SOCKET_RECIVE_MESSAGE, platform::Value(std::move(message)));
 }
 
 void BlackJackSocketHandler::socketConnected() {
@@ -342,12 +328,12 @@ void BlackJackSocketHandler::scoketDiconnected() {
   retrytimes += 1;
   if (retrytimes < MAX_RETRY_TIMES) {
     onlyone.reset();
-    BroadcastSafely(ComEvent::GAME_SOCKET_RECONNET);
+    net_bus::BroadcastSafely(ComEvent::GAME_SOCKET_RECONNET);
   } else {
     Debuger::Log("retrytimes******" + std::to_string(retrytimes));
     retrytimes = 0;
     startSendPingPong = false;
-    BroadcastSafely(ComEvent::GAME_SOCKET_QUITGAME);
+    net_bus::BroadcastSafely(ComEvent::GAME_SOCKET_QUITGAME);
   }
 }
 

@@ -9,6 +9,7 @@
 #include "core/Debuger.h"
 #include "core/Messenger.h"
 #include "model/RoomData.h"
+#include "net/BusCalls.h"
 #include "net/ByteArray.h"
 #include "net/WGSocketNew.h"
 #include "platform/engine/Log.h"
@@ -21,15 +22,6 @@ namespace {
 
 // The bus name of the requested disconnect; it has no shared constant.
 constexpr std::string_view kChatDisconnect = "ComEvent::GAME_CHAT_DISCONNECT";
-
-template <class... Args>
-void BroadcastSafely(std::string_view event, const Args&... args) {
-  try {
-    Messenger::Broadcast(event, args...);
-  } catch (const std::exception& error) {
-    platform::Log::Error(std::string(error.what()) + "\n  in a broadcast of " + std::string(event));
-  }
-}
 
 std::size_t BodySize(const NDataPack& pack) { return pack.body() ? pack.body()->Length() : 0; }
 
@@ -56,7 +48,8 @@ void ByteSocketHanler::StartListening() {
   try {
     Messenger::AddListener(ComEvent::GAME_CHAT_LUA_SEND_DATA,
                            Callback<platform::Value>::Bind(Self(), &ByteSocketHanler::OnSendData));
-    Messenger::AddListener(ComEvent::GAME_CHAT_CONNECTSOCKET, Callback<>::Bind(Self(), &ByteSocketHanler::OnConnectRequest));
+    Messenger::AddListener(ComEvent::GAME_CHAT_CONNECTSOCKET,
+                           Callback<>::Bind(Self(), &ByteSocketHanler::OnConnectRequest));
     Messenger::AddListener(kChatDisconnect, Callback<>::Bind(Self(), &ByteSocketHanler::disconnectServer));
   } catch (const std::exception& error) {
     platform::Log::Error(std::string(error.what()) + "\n  while the chat session starts listening");
@@ -68,20 +61,11 @@ void ByteSocketHanler::StopListening() {
   if (!listening_) return;
   listening_ = false;
   // Each on its own: the bus may have dropped any of them already.
-  try {
-    Messenger::RemoveListener(ComEvent::GAME_CHAT_LUA_SEND_DATA,
-                              Callback<platform::Value>::Bind(Self(), &ByteSocketHanler::OnSendData));
-  } catch (const std::exception&) {
-  }
-  try {
-    Messenger::RemoveListener(ComEvent::GAME_CHAT_CONNECTSOCKET,
-                              Callback<>::Bind(Self(), &ByteSocketHanler::OnConnectRequest));
-  } catch (const std::exception&) {
-  }
-  try {
-    Messenger::RemoveListener(kChatDisconnect, Callback<>::Bind(Self(), &ByteSocketHanler::disconnectServer));
-  } catch (const std::exception&) {
-  }
+  net_bus::RemoveListenerQuietly(ComEvent::GAME_CHAT_LUA_SEND_DATA,
+                                 Callback<platform::Value>::Bind(Self(), &ByteSocketHanler::OnSendData));
+  net_bus::RemoveListenerQuietly(ComEvent::GAME_CHAT_CONNECTSOCKET,
+                                 Callback<>::Bind(Self(), &ByteSocketHanler::OnConnectRequest));
+  net_bus::RemoveListenerQuietly(kChatDisconnect, Callback<>::Bind(Self(), &ByteSocketHanler::disconnectServer));
 }
 
 void ByteSocketHanler::OnDestroy() {
@@ -223,7 +207,7 @@ bool ByteSocketHanler::StreamBroken() const {
 
 void ByteSocketHanler::socketConnected() {
   isConnected = true;
-  BroadcastSafely(ComEvent::GAME_CHAT_SENDCHATLOGIN);
+  net_bus::BroadcastSafely(ComEvent::GAME_CHAT_SENDCHATLOGIN);
 }
 
 void ByteSocketHanler::scoketDiconnected() {
@@ -235,7 +219,7 @@ void ByteSocketHanler::scoketDiconnected() {
   if (roomServiceIndex >= servers) roomServiceIndex = 0;
 }
 
-void ByteSocketHanler::ReportDrop() { BroadcastSafely(ComEvent::GAME_CHAT_SENDSOCKET_DISCONNECT); }
+void ByteSocketHanler::ReportDrop() { net_bus::BroadcastSafely(ComEvent::GAME_CHAT_SENDSOCKET_DISCONNECT); }
 
 void ByteSocketHanler::LateUpdate() {
   if (const std::shared_ptr<WGSocketNew> client = wgSocket) {
@@ -256,7 +240,7 @@ void ByteSocketHanler::LateUpdate() {
     msgData_.pop_front();
     queuedBytes_ -= BodySize(*pack);
   }
-  BroadcastSafely(ComEvent::GAME_CHAT_LUA_RECEIVE_DATA, platform::Value(pack));
+  net_bus::BroadcastSafely(ComEvent::GAME_CHAT_LUA_RECEIVE_DATA, platform::Value(pack));
 }
 
 std::size_t ByteSocketHanler::pendingPacks() const {

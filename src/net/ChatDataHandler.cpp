@@ -14,6 +14,7 @@
 #include "model/RoomInfo.h"
 #include "model/UserData.h"
 #include "net/ASObject.h"
+#include "net/BusCalls.h"
 #include "net/ByteSocketHanler.h"
 #include "net/ChatLogin.h"
 #include "net/NChatInfo.h"
@@ -46,15 +47,6 @@ int CurrentGameType() {
   const platform::PropertyInfo* property = info ? registry.FindProperty(*info, "_gameType", true) : nullptr;
   if (!property || !property->get) return 0;
   return static_cast<int>(property->get(platform::Value()).AsInt());
-}
-
-template <class... Args>
-void BroadcastSafely(std::string_view event, const Args&... args) {
-  try {
-    Messenger::Broadcast(event, args...);
-  } catch (const std::exception& error) {
-    platform::Log::Error(std::string(error.what()) + "\n  in a broadcast of " + std::string(event));
-  }
 }
 
 std::shared_ptr<RoomInfo> FindRoom(std::int32_t id) {
@@ -142,7 +134,8 @@ void ChatDataHandler::StartListening() {
                            Callback<platform::Value, platform::Value>::Bind(Self(), &ChatDataHandler::OnSendPublic));
     Messenger::AddListener(
         ComEvent::GAME_CHAT_SEND_PRIVATE,
-        Callback<platform::Value, platform::Value, platform::Value, platform::Value>::Bind(Self(), &ChatDataHandler::OnSendPrivate));
+        Callback<platform::Value, platform::Value, platform::Value, platform::Value>::Bind(
+          Self(), &ChatDataHandler::OnSendPrivate));
     Messenger::AddListener(ComEvent::GAME_CHAT_CHANGE_INFO_DATA,
                            Callback<platform::Value>::Bind(Self(), &ChatDataHandler::OnChangeInfo));
   } catch (const std::exception& error) {
@@ -154,22 +147,15 @@ void ChatDataHandler::StartListening() {
 void ChatDataHandler::StopListening() {
   if (!listening_) return;
   listening_ = false;
-  try {
-    Messenger::RemoveListener(ComEvent::GAME_CHAT_SEND_PUBLIC,
-                              Callback<platform::Value, platform::Value>::Bind(Self(), &ChatDataHandler::OnSendPublic));
-  } catch (const std::exception&) {
-  }
-  try {
-    Messenger::RemoveListener(
-        ComEvent::GAME_CHAT_SEND_PRIVATE,
-        Callback<platform::Value, platform::Value, platform::Value, platform::Value>::Bind(Self(), &ChatDataHandler::OnSendPrivate));
-  } catch (const std::exception&) {
-  }
-  try {
-    Messenger::RemoveListener(ComEvent::GAME_CHAT_CHANGE_INFO_DATA,
-                              Callback<platform::Value>::Bind(Self(), &ChatDataHandler::OnChangeInfo));
-  } catch (const std::exception&) {
-  }
+  net_bus::RemoveListenerQuietly(
+      ComEvent::GAME_CHAT_SEND_PUBLIC,
+      Callback<platform::Value, platform::Value>::Bind(Self(), &ChatDataHandler::OnSendPublic));
+  net_bus::RemoveListenerQuietly(
+      ComEvent::GAME_CHAT_SEND_PRIVATE,
+      Callback<platform::Value, platform::Value, platform::Value, platform::Value>::Bind(
+          Self(), &ChatDataHandler::OnSendPrivate));
+  net_bus::RemoveListenerQuietly(ComEvent::GAME_CHAT_CHANGE_INFO_DATA,
+                                 Callback<platform::Value>::Bind(Self(), &ChatDataHandler::OnChangeInfo));
 }
 
 void ChatDataHandler::OnDestroy() {
@@ -243,7 +229,7 @@ void ChatDataHandler::onReceive(std::shared_ptr<NDataPack> pack) {
         ReadBody(*pack, message);
         message->set_result(pack->result());
         Debuger::Log("CHAT_MSG____" + message->ToString());
-        BroadcastSafely(ComEvent::GAME_CHAT_RECEIVE_DATA, platform::Value(2),
+        net_bus::BroadcastSafely(ComEvent::GAME_CHAT_RECEIVE_DATA, platform::Value(2),
                         platform::Value(std::static_pointer_cast<NDataObject>(message)));
         break;
       }
@@ -271,7 +257,7 @@ void ChatDataHandler::onReceive(std::shared_ptr<NDataPack> pack) {
       case 20: {
         auto notice = std::make_shared<NChatNotify>();
         ReadBody(*pack, notice);
-        BroadcastSafely(ComEvent::GAME_CHAT_RECEIVE_DATA, platform::Value(20),
+        net_bus::BroadcastSafely(ComEvent::GAME_CHAT_RECEIVE_DATA, platform::Value(20),
                         platform::Value(std::static_pointer_cast<NDataObject>(notice)));
         break;
       }
