@@ -144,7 +144,8 @@ Lua::Lua() : state_(std::make_shared<platform::LuaState>()) {
     std::string absolute;
     platform::LoadedChunk chunk;
     chunk.bytes = luaLoader(name, absolute);
-    chunk.chunkName = "@" + KX_LuaDefine::ScriptRelativePath(name);
+    chunk.chunkName = KX_LuaDefine::ScriptRelativePath(name);
+    chunk.chunkName.insert(0, 1, '@');  // appended, not "@" + text: GCC 12 warns falsely on that
     return chunk;
   });
 }

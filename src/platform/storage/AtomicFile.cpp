@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "platform/engine/ErrorText.h"
+#include "platform/storage/QuotedPath.h"
 
 namespace platform {
 namespace {
@@ -36,8 +37,6 @@ std::function<void(const fs::path&)>& Hook() {
   static std::function<void(const fs::path&)> hook;
   return hook;
 }
-
-std::string Quoted(const fs::path& path) { return "'" + path.string() + "'"; }
 
 // The start of every temporary's name for `target`.
 std::string TemporaryPrefix(const fs::path& target) {
@@ -100,7 +99,7 @@ bool ProcessRuns(pid_t pid) { return ::kill(pid, 0) == 0 || errno == EPERM; }
 AtomicFileWriter::AtomicFileWriter(fs::path target, mode_t newMode, Durability durability)
     : target_(std::move(target)), durability_(durability) {
   if (target_.empty() || !target_.has_filename()) {
-    error_ = "cannot write " + Quoted(target_) + ": not a file name";
+    error_ = "cannot write " + QuotedPath(target_) + ": not a file name";
     return;
   }
   // Replacing a file must not quietly widen or narrow who can read it.
@@ -125,7 +124,7 @@ AtomicFileWriter::AtomicFileWriter(fs::path target, mode_t newMode, Durability d
 AtomicFileWriter::~AtomicFileWriter() { Discard(); }
 
 bool AtomicFileWriter::Fail(std::string_view what, const fs::path& where, int code) {
-  if (error_.empty()) error_ = std::string(what) + " " + Quoted(where) + ": " + ErrnoText(code);
+  if (error_.empty()) error_ = std::string(what) + " " + QuotedPath(where) + ": " + ErrnoText(code);
   Discard();
   return false;
 }
@@ -232,10 +231,10 @@ std::optional<fs::path> MoveAside(const fs::path& path, std::string_view label, 
       if (::lstat(aside.c_str(), &info) == 0) continue;
       if (::rename(path.c_str(), aside.c_str()) == 0) return aside;
     }
-    if (error != nullptr) *error = "cannot rename " + Quoted(path) + ": " + ErrnoText(errno);
+    if (error != nullptr) *error = "cannot rename " + QuotedPath(path) + ": " + ErrnoText(errno);
     return std::nullopt;
   }
-  if (error != nullptr) *error = "cannot rename " + Quoted(path) + ": no free name beside it";
+  if (error != nullptr) *error = "cannot rename " + QuotedPath(path) + ": no free name beside it";
   return std::nullopt;
 }
 

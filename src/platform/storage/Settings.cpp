@@ -16,6 +16,7 @@
 #include "platform/runtime/ServiceSlot.h"
 #include "platform/storage/AtomicFile.h"
 #include "platform/storage/Folders.h"
+#include "platform/storage/QuotedPath.h"
 
 namespace platform {
 namespace {
@@ -32,8 +33,6 @@ constexpr int kFormatVersion = 1;
 constexpr const char* kInfinity = "inf";
 constexpr const char* kNegativeInfinity = "-inf";
 constexpr const char* kNotANumber = "nan";
-
-std::string Quoted(const std::filesystem::path& path) { return "'" + path.string() + "'"; }
 
 WriteJson EncodeFloat(float value) {
   if (std::isnan(value)) return kNotANumber;
@@ -88,14 +87,14 @@ Settings::Settings(std::filesystem::path file) : file_(std::move(file)) { Load()
 void Settings::SetAside(std::string_view why) {
   std::string error;
   if (std::optional<std::filesystem::path> aside = MoveAside(file_, "damaged", &error)) {
-    Log::Error("Settings: " + Quoted(file_) + " is damaged (" + std::string(why) + "); moved aside to " +
-               Quoted(*aside) + "; starting with no saved settings");
+    Log::Error("Settings: " + QuotedPath(file_) + " is damaged (" + std::string(why) + "); moved aside to " +
+               QuotedPath(*aside) + "; starting with no saved settings");
     return;
   }
   // It could not be moved, so it must not be replaced either.
   keepReason_ = "it is damaged and could not be moved aside";
   keepIsFailure_ = true;
-  Log::Error("Settings: " + Quoted(file_) + " is damaged (" + std::string(why) + ") and " + error +
+  Log::Error("Settings: " + QuotedPath(file_) + " is damaged (" + std::string(why) + ") and " + error +
              "; starting with no saved settings, and it will not be replaced");
 }
 
@@ -109,7 +108,7 @@ void Settings::Load() {
     case FileRead::Status::NotRegular:
       keepReason_ = "it is not a regular file";
       keepIsFailure_ = true;
-      Log::Error("Settings: cannot read " + Quoted(file_) + ": " + read.error +
+      Log::Error("Settings: cannot read " + QuotedPath(file_) + ": " + read.error +
                  "; starting with no saved settings, and it will be left alone");
       return;
     case FileRead::Status::Failed: return SetAside("cannot read it: " + read.error);
@@ -134,7 +133,7 @@ void Settings::Load() {
   auto values = root.find("values");
   if (version->get<std::int64_t>() > kFormatVersion) {
     keepReason_ = "it was written by a newer version (format " + std::to_string(version->get<std::int64_t>()) + ")";
-    Log::Warning("Settings: " + Quoted(file_) + " was written by a newer version (format " +
+    Log::Warning("Settings: " + QuotedPath(file_) + " was written by a newer version (format " +
                  std::to_string(version->get<std::int64_t>()) +
                  "); its settings are read-only for this run and it will not be replaced");
     if (values == root.end() || !values->is_object()) return;
@@ -159,7 +158,7 @@ void Settings::Load() {
       }
     }
     if (!value) {
-      Log::Warning("Settings: ignoring unreadable entry " + QuoteInput(key) + " in " + Quoted(file_));
+      Log::Warning("Settings: ignoring unreadable entry " + QuoteInput(key) + " in " + QuotedPath(file_));
       continue;
     }
     values_.insert_or_assign(key, std::move(*value));
@@ -223,7 +222,7 @@ bool Settings::Save() {
     // Said once a run, not at every save a script asks for.
     if (!keepReported_) {
       keepReported_ = true;
-      const std::string line = "Settings: not saving to " + Quoted(file_) + ": " + keepReason_;
+      const std::string line = "Settings: not saving to " + QuotedPath(file_) + ": " + keepReason_;
       keepIsFailure_ ? Log::Error(line) : Log::Warning(line + "; the changes last for this run only");
     }
     return !keepIsFailure_;
@@ -255,13 +254,13 @@ bool Settings::Save() {
     // Keys and texts are meant to be UTF-8, but a script can hand over any
     // bytes. Saving the rest matters more than those bytes.
     text = root.dump(2, ' ', false, WriteJson::error_handler_t::replace);
-    Log::Warning("Settings: invalid UTF-8 in a key or text replaced while saving " + Quoted(file_));
+    Log::Warning("Settings: invalid UTF-8 in a key or text replaced while saving " + QuotedPath(file_));
   }
   text += '\n';
 
   std::string error;
   if (!Folders::CreatePrivateFolders(file_.parent_path(), &error) || !WriteFileAtomically(file_, text, &error)) {
-    Log::Error("Settings: cannot save " + Quoted(file_) + ": " + error);
+    Log::Error("Settings: cannot save " + QuotedPath(file_) + ": " + error);
     return false;
   }
   changed_ = false;
