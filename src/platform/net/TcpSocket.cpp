@@ -7,7 +7,10 @@
 #include <asio/ip/tcp.hpp>
 #include <asio/post.hpp>
 #include <asio/write.hpp>
+#include <chrono>
+#include <condition_variable>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -20,72 +23,108 @@
 namespace platform {
 namespace {
 
-// I/O threads whose last user was one of their own handlers: a thread cannot
-// join itself, so another joins it. Each one handed over joins those before
-// it (they have stopped and end at once); the rest are joined when the
-// process ends, before the library's statics their handlers use (the
-// error categories) are destroyed: this object is made after them.
-class Reaper {
+// Every I/O thread of the process. A thread cannot join itself, so when the
+// last user of an I/O thread is one of its own handlers the thread is handed
+// over here and joined by the next hand-over or at exit. At exit every
+// context still running is stopped and its thread waited for before the
+// library's statics that handlers use (the error categories) are destroyed:
+// this object is made after them and before the first thread starts, so it
+// is destroyed before them.
+class IoThreads {
  public:
-  static Reaper& Instance() {
-    static Reaper reaper;
-    return reaper;
+  static constexpr std::chrono::seconds kExitGrace{2};
+
+  static IoThreads& Instance() {
+    static IoThreads threads;
+    return threads;
   }
+
+  // Counts a thread in; `Ended` counts it out when its context has stopped.
+  void Started(const std::shared_ptr<asio::io_context>& context) {
+    std::lock_guard lock(mutex_);
+    ++running_;
+    std::erase_if(contexts_, [](const auto& weak) { return weak.expired(); });
+    contexts_.push_back(context);
+  }
+  void Ended() {
+    std::lock_guard lock(mutex_);
+    --running_;
+    ended_.notify_all();
+  }
+
   void Adopt(std::thread thread) {
     std::vector<std::thread> finished;
     {
       std::lock_guard lock(mutex_);
-      finished.swap(threads_);
-      threads_.push_back(std::move(thread));
+      finished.swap(adopted_);
+      adopted_.push_back(std::move(thread));
     }
     for (std::thread& done : finished) done.join();
   }
-  ~Reaper() {
+
+  ~IoThreads() {
     std::vector<std::thread> left;
     {
-      std::lock_guard lock(mutex_);
-      left.swap(threads_);
+      std::unique_lock lock(mutex_);
+      const auto allEnded = [this] { return running_ == 0; };
+      // Sockets closed just before the exit finish their close on their
+      // thread, which then ends by itself. A socket still open holds its
+      // thread: after a grace period its context is stopped, which ends the
+      // thread once the handler under way (if any) has returned.
+      if (!ended_.wait_for(lock, kExitGrace, allEnded)) {
+        for (const auto& weak : contexts_) {
+          if (auto context = weak.lock()) context->stop();
+        }
+        ended_.wait(lock, allEnded);
+      }
+      left.swap(adopted_);
     }
     for (std::thread& thread : left) thread.join();
   }
 
  private:
-  // The categories the handlers compare against exist before the reaper, so
-  // they outlive it.
-  Reaper() {
+  IoThreads() {
     (void)asio::error::get_misc_category();
     (void)asio::error::get_netdb_category();
     (void)asio::error::get_addrinfo_category();
     (void)asio::system_category();
   }
   std::mutex mutex_;
-  std::vector<std::thread> threads_;
+  std::condition_variable ended_;
+  int running_ = 0;
+  std::vector<std::weak_ptr<asio::io_context>> contexts_;
+  std::vector<std::thread> adopted_;
 };
 
 // An io_context run by one thread until the last user lets go. The thread
 // shares the context, so the last user may be a handler on that very thread:
-// the thread is then handed to the reaper and ends after the handler returns.
+// the thread is then handed over to IoThreads and ends after the handler
+// returns.
 class IoThread {
  public:
   IoThread() : context_(std::make_shared<asio::io_context>(1)), work_(asio::make_work_guard(*context_)) {
-    thread_ = std::thread([context = context_] {
+    IoThreads& threads = IoThreads::Instance();
+    threads.Started(context_);
+    thread_ = std::thread([context = context_, &threads]() mutable {
       for (;;) {
         try {
           context->run();
-          return;
+          break;
         } catch (const std::exception& error) {
           Log::Error(std::string("TCP I/O thread: ") + error.what());
         } catch (...) {
           Log::Error("TCP I/O thread: unknown exception");
         }
       }
+      context.reset();  // the context's own teardown, before the count says "ended"
+      threads.Ended();
     });
   }
   ~IoThread() {
     work_.reset();
     context_->stop();
     if (thread_.get_id() == std::this_thread::get_id()) {
-      Reaper::Instance().Adopt(std::move(thread_));
+      IoThreads::Instance().Adopt(std::move(thread_));
     } else {
       thread_.join();
     }
