@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "BenchRatio.h"
+#include "EchoServer.h"
 #include "app/ClassRegistration.h"
 #include "core/ComEvent.h"
 #include "core/Messenger.h"
@@ -41,66 +42,16 @@
 
 namespace {
 
-// A loopback server that sends every whole chat pack back as it came, one
-// connection at a time.
-class EchoServer {
- public:
-  EchoServer() {
-    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-        ::listen(listener_, 4) != 0 || ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-      throw std::runtime_error("echo server: cannot listen");
-    }
-    port_ = ntohs(address.sin_port);
-    thread_ = std::thread([this] { Serve(); });
-  }
-  ~EchoServer() {
-    stopping_ = true;
-    ::shutdown(listener_, SHUT_RDWR);
-    const int current = current_.exchange(-1);
-    if (current >= 0) ::shutdown(current, SHUT_RDWR);
-    thread_.join();
-    ::close(listener_);
-  }
-  std::uint16_t port() const { return port_; }
-
- private:
-  void Serve() {
-    while (!stopping_) {
-      const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
-      if (fd < 0) return;
-      const int on = 1;
-      ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-      current_ = fd;
-      std::string pending;
-      char buffer[4096];
-      for (;;) {
-        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
-        if (n <= 0) break;
-        pending.append(buffer, static_cast<std::size_t>(n));
-        while (pending.size() >= 8) {
-          const auto byte = [&](std::size_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(pending[i])); };
-          const std::size_t size = 8 + (byte(4) | byte(5) << 8 | byte(6) << 16 | byte(7) << 24);
-          if (pending.size() < size) break;
-          if (::send(fd, pending.data(), size, MSG_NOSIGNAL) != static_cast<ssize_t>(size)) break;
-          pending.erase(0, size);
-        }
-      }
-      current_.exchange(-1);
-      ::close(fd);
-    }
-  }
-
-  int listener_ = -1;
-  std::uint16_t port_ = 0;
-  std::atomic<bool> stopping_{false};
-  std::atomic<int> current_{-1};
-  std::thread thread_;
-};
+// Every whole chat pack goes back as it came.
+bool EchoPack(std::string& pending, std::string& reply) {
+  if (pending.size() < 8) return false;
+  const auto byte = [&](std::size_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(pending[i])); };
+  const std::size_t size = 8 + (byte(4) | byte(5) << 8 | byte(6) << 16 | byte(7) << 24);
+  if (pending.size() < size) return false;
+  reply.assign(pending, 0, size);
+  pending.erase(0, size);
+  return true;
+}
 
 constexpr const char* kScript = R"(
   received = 0
@@ -130,7 +81,7 @@ std::vector<std::uint8_t> MessageFrame() {
 
 void BM_ScriptChatRoundTrip(benchmark::State& state) {
   app::RegisterAllClasses(platform::ClassRegistry::Global());
-  EchoServer server;
+  bench::EchoServer server(EchoPack);
   auto clock = std::make_shared<platform::ManualClock>();
   auto engine = std::make_unique<platform::Engine>(clock);
   auto frame = [&] {
@@ -190,7 +141,7 @@ void BM_ScriptChatRoundTrip(benchmark::State& state) {
 }
 
 void BM_RawSocketChatRoundTrip(benchmark::State& state) {
-  EchoServer server;
+  bench::EchoServer server(EchoPack);
   const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in address{};
   address.sin_family = AF_INET;

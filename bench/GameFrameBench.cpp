@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "BenchRatio.h"
+#include "EchoServer.h"
 #include "core/ComEvent.h"
 #include "core/Messenger.h"
 #include "model/RoomData.h"
@@ -86,71 +87,21 @@ void BM_MemcpyChunks(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * stream.size()));
 }
 
-// A loopback server that answers each NUL-ended text with one frame holding
-// "000000001" and the text (and a ping with "_pong"), one connection at a time.
-class EchoServer {
- public:
-  EchoServer() {
-    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-        ::listen(listener_, 4) != 0 || ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-      throw std::runtime_error("echo server: cannot listen");
-    }
-    port_ = ntohs(address.sin_port);
-    thread_ = std::thread([this] { Serve(); });
-  }
-  ~EchoServer() {
-    stopping_ = true;
-    ::shutdown(listener_, SHUT_RDWR);
-    const int current = current_.exchange(-1);
-    if (current >= 0) ::shutdown(current, SHUT_RDWR);
-    thread_.join();
-    ::close(listener_);
-  }
-  std::uint16_t port() const { return port_; }
-
- private:
-  void Serve() {
-    while (!stopping_) {
-      const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
-      if (fd < 0) return;
-      const int on = 1;
-      ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-      current_ = fd;
-      std::string pending;
-      char buffer[4096];
-      for (;;) {
-        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
-        if (n <= 0) break;
-        pending.append(buffer, static_cast<std::size_t>(n));
-        std::size_t end;
-        while ((end = pending.find('\0')) != std::string::npos) {
-          const std::string text = pending.substr(0, end);
-          pending.erase(0, end + 1);
-          const std::string reply = text.rfind("01PING", 0) == 0 ? Frame("_pong") : Frame("000000001" + text);
-          if (::send(fd, reply.data(), reply.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(reply.size())) break;
-        }
-      }
-      current_.exchange(-1);
-      ::close(fd);
-    }
-  }
-
-  int listener_ = -1;
-  std::uint16_t port_ = 0;
-  std::atomic<bool> stopping_{false};
-  std::atomic<int> current_{-1};
-  std::thread thread_;
-};
+// Each NUL-ended text is answered with one frame holding "000000001" and the
+// text (a ping with "_pong").
+bool AnswerText(std::string& pending, std::string& reply) {
+  const std::size_t end = pending.find('\0');
+  if (end == std::string::npos) return false;
+  const std::string text = pending.substr(0, end);
+  pending.erase(0, end + 1);
+  reply = text.rfind("01PING", 0) == 0 ? Frame("_pong") : Frame("000000001" + text);
+  return true;
+}
 
 constexpr std::string_view kRequest = "000000100{\"seat\":3}";
 
 void BM_SessionRoundTrip(benchmark::State& state) {
-  EchoServer server;
+  bench::EchoServer server(AnswerText);
   auto clock = std::make_shared<platform::ManualClock>();
   auto engine = std::make_unique<platform::Engine>(clock);
   RoomData::roomServices = {std::make_shared<RoomServiceInfo>("127.0.0.1", server.port())};
@@ -192,7 +143,7 @@ void BM_SessionRoundTrip(benchmark::State& state) {
 }
 
 void BM_RawSocketRoundTrip(benchmark::State& state) {
-  EchoServer server;
+  bench::EchoServer server(AnswerText);
   const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in address{};
   address.sin_family = AF_INET;
