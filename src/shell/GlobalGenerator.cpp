@@ -34,6 +34,8 @@ using platform::Log;
 // The marker's content: its presence is what counts.
 constexpr std::string_view kMarkerBytes("\0\0\0\0\0\0\0\0\0\0", 10);
 constexpr int kStoragePermissionCommand = 201;
+// Written by the scripts after a good start; read here only to say why boot unpacks.
+constexpr const char* kVersionStamp = "ver_and_vercode";
 
 bool IsFile(const std::string& path) {
   std::error_code error;
@@ -63,17 +65,20 @@ void GlobalGenerator::InitAsstes() {
   const std::string entry = KX_LuaDefine::getLuaPath(mainLua, true);
   kx::SetBaseInit(&Base::init);
   kx::GetForceUnpack();
+  Log::Info("boot: configuration set (" + Configs::devicetype.value_or("") + ", version " + Configs::version + ")");
   markerPath_ = KX_LuaDefine::getLuaPath(forceUnpack, false);
   const bool hasMarker = IsFile(markerPath_);
   Log::Debug(forceUnpack + (hasMarker ? " exists" : " is missing"));
-  Log::Info("boot: data folder checked (" + Configs::version + ")");
+  Log::Info("boot: data folder checked");
 
   if (!IsFile(entry)) {
     Log::Info("boot: no script tree yet; unpack needed");
     StartUnpack();
-  } else if (ExternalInterface::needClearData()) {
+  } else if (const bool stamped = !platform::Settings::Current().GetString(kVersionStamp).empty();
+             ExternalInterface::needClearData()) {
     Log::Debug("needClearDataneedClearDataneedClearData");
-    Log::Info("boot: a new app version; unpack needed");
+    Log::Info(stamped ? "boot: another app version than at the last good start; unpack needed"
+                      : "boot: no good start recorded yet; unpack needed");
     StartUnpack();
   } else if (hasMarker) {
     Log::Info("boot: script tree current; no unpack needed");
