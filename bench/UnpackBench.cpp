@@ -4,7 +4,8 @@
 // runs flat out, beside bsdtar extracting the same archive. What the worker
 // hand-over, the per-frame poll and our checks, temporary files and renames
 // cost over libarchive's own extractor. The archive is made once with the
-// client's zip writer and kept in /tmp.
+// client's zip writer and kept in /tmp. Each run takes about half a second:
+// `--benchmark_min_time=3` gives steadier figures.
 
 #include <cstdint>
 #include <cstdlib>
@@ -109,7 +110,7 @@ void BM_FirstRunUnpack(benchmark::State& state) {
   state.counters["frames"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
   state.SetBytesProcessed(state.iterations() * TreeBytes(out));
 }
-BENCHMARK(BM_FirstRunUnpack)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_FirstRunUnpack)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_BsdtarUnpack(benchmark::State& state) {
   const fs::path& archive = Archive();
@@ -123,10 +124,10 @@ void BM_BsdtarUnpack(benchmark::State& state) {
   }
   state.SetBytesProcessed(state.iterations() * TreeBytes(out));
 }
-BENCHMARK(BM_BsdtarUnpack)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_BsdtarUnpack)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  return bench::RunWithRatios(argc, argv, {{"BM_FirstRunUnpack/min_time:2.000/real_time", "BM_BsdtarUnpack/min_time:2.000/real_time"}});
+  return bench::RunWithRatios(argc, argv, {{"BM_FirstRunUnpack/real_time", "BM_BsdtarUnpack/real_time"}});
 }

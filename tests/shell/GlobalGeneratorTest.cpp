@@ -154,17 +154,28 @@ TEST_F(GlobalGeneratorTest, TheFinishedUnpackDeletesTheArchiveWritesTheMarkerAnd
   EXPECT_EQ(boot->state(), GlobalGenerator::State::HostReady);
 }
 
-TEST_F(GlobalGeneratorTest, AReportAfterTheHostExistsDeletesTheFileButMakesNoSecondHost) {
-  support::WriteFile(sandbox.data() / "lua" / "game.lua", "return {}");
-  support::WriteFile(Marker(), std::string(10, '\0'));
-  platform::Settings::Current().SetString("ver_and_vercode", "");  // unpacks
+TEST_F(GlobalGeneratorTest, TheUnpackReportDeletesTheArchiveAtOnceAndMakesTheHostAtThatFramesEnd) {
+  // Nothing packaged: boot stops, and the report is then given by hand, so
+  // the frame is known exactly.
+  fs::remove(sandbox.package() / "data.zip");
   auto boot = Boot();
-  StepUntil([&] { return Managers() == 1; });
-  // A second report (as from a stray job) makes no second host.
-  support::WriteFile(sandbox.data() / "again.zip", "x");
-  boot->callback((sandbox.data() / "again.zip").string());
-  EXPECT_FALSE(fs::exists(sandbox.data() / "again.zip"));
+  StepUntil([&] { return boot->state() == GlobalGenerator::State::Failed; });
+  ASSERT_EQ(boot->state(), GlobalGenerator::State::Failed);
+  const fs::path archive = sandbox.data() / "data.zip";
+  support::WriteFile(archive, "unpacked");
+  boot->callback(archive.string());
+  EXPECT_FALSE(fs::exists(archive));
+  EXPECT_EQ(platform::ReadWholeFile(Marker()), std::string(10, '\0'));
+  EXPECT_EQ(Managers(), 0);
   driver.step();
+  EXPECT_EQ(Managers(), 1);
+  EXPECT_EQ(boot->state(), GlobalGenerator::State::HostReady);
+
+  // A second report makes no second host.
+  support::WriteFile(archive, "again");
+  boot->callback(archive.string());
+  driver.steps(2);
+  EXPECT_FALSE(fs::exists(archive));
   EXPECT_EQ(Managers(), 1);
 }
 
