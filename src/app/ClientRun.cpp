@@ -7,11 +7,13 @@
 
 #include "app/ClassRegistration.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/runtime/ClassRegistry.h"
 #include "platform/storage/Folders.h"
 #include "platform/storage/Settings.h"
 #include "script/KX_LuaGameStarter.h"
+#include "shell/GlobalGenerator.h"
 
 #ifndef PALVRENCO_SAMPLE_DIR
 #define PALVRENCO_SAMPLE_DIR "sample"
@@ -20,8 +22,17 @@
 namespace app {
 namespace {
 
-// The first scene: empty until the boot component has a home in it.
+// The first scene: a camera (without one the device setup opens the login
+// scene) and the boot component, which hands over to the script game.
 constexpr const char* kFirstScene = "Start";
+// Where the device setup goes when the first scene has no camera; the
+// scripts fill it once they run.
+constexpr const char* kLoginScene = "Login";
+
+void BuildFirstScene() {
+  platform::GameObject::Create("Camera");
+  platform::GameObject::Create("GlobalGenerator")->AddComponent<GlobalGenerator>();
+}
 
 }  // namespace
 
@@ -43,10 +54,11 @@ int RunClient(const ClientOptions& options, const std::atomic<bool>& stop) {
 
   auto clock = std::make_shared<platform::RealClock>();
   auto engine = std::make_unique<platform::Engine>(clock);
-  engine->RegisterScene(kFirstScene, [] {});
-  engine->LoadScene(kFirstScene);
+  engine->RegisterScene(kFirstScene, BuildFirstScene);
+  engine->RegisterScene(kLoginScene, [] {});
   Log::Info("palvrenco: package " + platform::Folders::PackagePath().string() + ", data " +
             platform::Folders::DataPathText());
+  engine->LoadScene(kFirstScene);
 
   using Seconds = std::chrono::duration<double>;
   auto nextFrame = std::chrono::steady_clock::now();

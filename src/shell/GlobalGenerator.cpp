@@ -1,6 +1,6 @@
 #include "shell/GlobalGenerator.h"
 
-#include <atomic>
+#include <exception>
 #include <filesystem>
 #include <memory>
 #include <string_view>
@@ -11,20 +11,19 @@
 #include "core/Loom.h"
 #include "core/PolledJob.h"
 #include "core/kx.h"
-#include "platform/archive/Zip.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/storage/AtomicFile.h"
 #include "platform/storage/Folders.h"
 #include "platform/storage/Settings.h"
 #include "script/API.h"
+#include "script/KX_API.h"
 #include "script/KX_LuaDefine.h"
 #include "shell/Base.h"
 #include "shell/ExternalInterface.h"
 #include "shell/PackagedCopy.h"
 #include "shell/UnpackProgressLine.h"
 
-GlobalGenerator::UnpackService GlobalGenerator::unpackFiles;
 platform::Handle<GlobalGenerator> GlobalGenerator::onlyone;
 
 namespace {
@@ -35,20 +34,13 @@ using platform::Log;
 // The marker's content: its presence is what counts.
 constexpr std::string_view kMarkerBytes("\0\0\0\0\0\0\0\0\0\0", 10);
 constexpr int kStoragePermissionCommand = 201;
+// Written by the scripts after a good start; read here only to say why boot unpacks.
+constexpr const char* kVersionStamp = "ver_and_vercode";
 
 bool IsFile(const std::string& path) {
   std::error_code error;
   return fs::is_regular_file(path, error);
 }
-
-// An unzip on the worker pool; the main thread reads the counters each frame
-// and the result once the job is done.
-struct UnzipJob : PolledJob {
-  std::atomic<std::uint64_t> position{0};
-  std::atomic<std::uint64_t> total{0};
-  std::atomic<std::uint64_t> files{0};
-  platform::ZipResult result;
-};
 
 struct CopyJob : PolledJob {
   bool ok = false;
@@ -73,17 +65,20 @@ void GlobalGenerator::InitAsstes() {
   const std::string entry = KX_LuaDefine::getLuaPath(mainLua, true);
   kx::SetBaseInit(&Base::init);
   kx::GetForceUnpack();
+  Log::Info("boot: configuration set (" + Configs::devicetype.value_or("") + ", version " + Configs::version + ")");
   markerPath_ = KX_LuaDefine::getLuaPath(forceUnpack, false);
   const bool hasMarker = IsFile(markerPath_);
   Log::Debug(forceUnpack + (hasMarker ? " exists" : " is missing"));
-  Log::Info("boot: data folder checked (" + Configs::version + ")");
+  Log::Info("boot: data folder checked");
 
   if (!IsFile(entry)) {
     Log::Info("boot: no script tree yet; unpack needed");
     StartUnpack();
-  } else if (ExternalInterface::needClearData()) {
+  } else if (const bool stamped = !platform::Settings::Current().GetString(kVersionStamp).empty();
+             ExternalInterface::needClearData()) {
     Log::Debug("needClearDataneedClearDataneedClearData");
-    Log::Info("boot: a new app version; unpack needed");
+    Log::Info(stamped ? "boot: another app version than at the last good start; unpack needed"
+                      : "boot: no good start recorded yet; unpack needed");
     StartUnpack();
   } else if (hasMarker) {
     Log::Info("boot: script tree current; no unpack needed");
@@ -142,51 +137,31 @@ platform::Routine GlobalGenerator::loadStreamingAssets() {
   platform::Settings::Current().Save();
   state_ = State::Unzipping;
   Log::Info("boot: unpacking the packaged archive");
-  if (unpackFiles) {
-    platform::Handle<GlobalGenerator> self(std::static_pointer_cast<GlobalGenerator>(shared_from_this()));
-    unpackFiles(
-        archiveCopy, dataPath, [](const std::string&, std::int64_t, std::int64_t) {},
-        [self](const std::string& file) {
-          if (auto boot = self.lock()) boot->callback(file);
-        });
-  } else {
-    StartCoroutine(Unzip(archiveCopy, dataPath));
-  }
+  Unzip(archiveCopy, dataPath);
   co_await platform::EndOfFrame{};
 }
 
-platform::Routine GlobalGenerator::Unzip(std::string archive, std::string target) {
-  auto job = std::make_shared<UnzipJob>();
-  Loom::RunPolled(job, [archive, target](PolledJob& base) {
-    auto& self = static_cast<UnzipJob&>(base);
-    platform::UnzipOptions options;
-    std::string lastEntry;
-    options.progress = [&self, &lastEntry](std::string_view entry, std::uint64_t position, std::uint64_t total) {
-      if (!entry.empty() && entry.back() != '/' && entry != lastEntry) {
-        lastEntry = entry;
-        self.files.fetch_add(1, std::memory_order_relaxed);
-      }
-      self.total.store(total, std::memory_order_relaxed);
-      self.position.store(position, std::memory_order_relaxed);
-    };
-    self.result = platform::Zip::Unpack(archive, target, options);
-  });
-  UnpackProgressLine line;
-  while (!job->IsDone()) {
-    line.Show(job->position.load(std::memory_order_relaxed), job->total.load(std::memory_order_relaxed),
-              job->files.load(std::memory_order_relaxed));
-    co_await platform::NextFrame{};
+void GlobalGenerator::Unzip(const std::string& archive, const std::string& target) {
+  // The unpack reports the archive bytes consumed, not the files written, so
+  // the line shows the percent only.
+  auto line = std::make_shared<UnpackProgressLine>();
+  platform::Handle<GlobalGenerator> self(std::static_pointer_cast<GlobalGenerator>(shared_from_this()));
+  try {
+    KX_API::UnpackFiles(
+        archive, target,
+        KX_API::OnUnpackProgressDelegate([line](std::string, std::int64_t position, std::int64_t length) {
+          line->Show(static_cast<std::uint64_t>(position), static_cast<std::uint64_t>(length));
+        }),
+        KX_API::OnUnpackOkDelegate([self, line](std::string file) {
+          line->Finish();
+          if (auto boot = self.lock()) boot->callback(file);
+        }),
+        KX_API::OnUnpackFailedDelegate([self](std::string, std::string reason) {
+          if (auto boot = self.lock()) boot->Fail("the archive did not unpack: " + reason);
+        }));
+  } catch (const std::exception& e) {
+    Fail(std::string("the archive did not unpack: ") + e.what());
   }
-  if (job->failed || !job->result) {
-    Fail("the archive did not unpack: " + (job->failed ? job->error : job->result.error));
-    co_return;
-  }
-  if (!job->result.refused.empty()) {
-    Fail(std::to_string(job->result.refused.size()) + " archive entries would land outside the data folder");
-    co_return;
-  }
-  line.Finish(job->result.files);
-  callback(archive);
 }
 
 platform::Routine GlobalGenerator::androidCopyFiles() {

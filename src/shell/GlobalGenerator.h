@@ -1,7 +1,5 @@
 #pragma once
 
-#include <cstdint>
-#include <functional>
 #include <string>
 
 #include "platform/engine/Component.h"
@@ -35,17 +33,6 @@ class GlobalGenerator : public platform::GameBehaviour {
     Failed,                // boot stopped; the reason is in the log
   };
 
-  using UnpackProgress = std::function<void(const std::string& file, std::int64_t position, std::int64_t length)>;
-  using UnpackDone = std::function<void(const std::string& file)>;
-  // Unzips `zipFile` into `targetFolder`: returns at once, works off the main
-  // thread and calls `done(zipFile)` on the main thread when it has finished.
-  using UnpackService = std::function<void(const std::string& zipFile, const std::string& targetFolder,
-                                           UnpackProgress progress, UnpackDone done)>;
-
-  // A replacement unpacker (tests); without one boot unzips on the worker
-  // pool itself and stops in Failed when the archive does not unpack whole.
-  static UnpackService unpackFiles;
-
   static platform::Handle<GlobalGenerator> onlyone;
 
   std::string mainLua = "game";
@@ -73,7 +60,7 @@ class GlobalGenerator : public platform::GameBehaviour {
   void InitAsstes();
   void StartUnpack();
   platform::Routine loadStreamingAssets();
-  platform::Routine Unzip(std::string archive, std::string target);
+  void Unzip(const std::string& archive, const std::string& target);
   platform::Routine androidCopyFiles();
   platform::Routine DeleteFile(std::string file);
   void Fail(const std::string& why);

@@ -10,4 +10,5 @@ void RegisterShellClasses(platform::ClassRegistry& registry) {
   Lbind::DeclareGlobal(registry);
   Lbind::DeclareLangPack(registry);
   Lbind::DeclareLoginSceneManager(registry);
+  Lbind::DeclareMusicManager(registry);
 }

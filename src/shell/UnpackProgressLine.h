@@ -3,14 +3,16 @@
 #include <cstdint>
 
 // The first-run unpack's progress for a person watching: on a terminal one
-// line rewritten in place (percent and files); otherwise a plain line at each
-// quarter. Paths and contents are never shown.
+// line rewritten in place (percent, and files when known); otherwise a plain
+// line at each quarter. Paths and contents are never shown.
 class UnpackProgressLine {
  public:
   UnpackProgressLine();
-  void Show(std::uint64_t position, std::uint64_t total, std::uint64_t files);
+  static constexpr std::uint64_t kUnknownFiles = ~std::uint64_t{0};
+
+  void Show(std::uint64_t position, std::uint64_t total, std::uint64_t files = kUnknownFiles);
   // The last state, ended with a new line on a terminal.
-  void Finish(std::uint64_t files);
+  void Finish(std::uint64_t files = kUnknownFiles);
 
  private:
   bool terminal_;

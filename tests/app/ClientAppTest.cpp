@@ -24,6 +24,12 @@ class ClientAppTest : public ::testing::Test {
     return support::Subprocess(args, {"XDG_CONFIG_HOME=" + (home / "config").string(),
                                       "XDG_DATA_HOME=" + (home / "data").string()});
   }
+  // A packaged folder with nothing in it: boot stops at its first step and
+  // touches no setting, so a run shows the settings store alone.
+  fs::path EmptyPackage() const {
+    fs::create_directories(home / "empty-package");
+    return home / "empty-package";
+  }
   fs::path SettingsFile() const { return home / "config" / "palvrenco" / "settings.json"; }
   // The files beside the settings file, by name.
   std::vector<std::string> Beside() const {
@@ -60,9 +66,10 @@ TEST_F(ClientAppTest, BadFlagsExitWithCodeTwoAndSayWhy) {
 
 TEST_F(ClientAppTest, BoundedRunMakesThePrivateDataFolderAndSavesSettings) {
   const fs::path data = home / "chosen-data";
-  auto client = Run({"--frames", "3", "--data", data.string()});
+  auto client = Run({"--frames", "3", "--data", data.string(), "--package", EmptyPackage().string()});
   EXPECT_EQ(client.Wait(), 0) << client.err();
   EXPECT_NE(client.err().find("stopped after 3 frames"), std::string::npos) << client.err();
+  EXPECT_NE(client.err().find("boot failed: "), std::string::npos) << "an empty package is said so: " << client.err();
   struct stat info {};
   ASSERT_EQ(stat(data.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0700u);
@@ -79,7 +86,7 @@ TEST_F(ClientAppTest, TerminationSignalsEndTheRunCleanly) {
     SCOPED_TRACE(signal);
     fs::create_directories(SettingsFile().parent_path());
     support::WriteFile(SettingsFile(), saved);
-    auto client = Run({});
+    auto client = Run({"--package", EmptyPackage().string()});
     ASSERT_TRUE(client.WaitForError("palvrenco: package")) << client.err();
     client.Signal(signal);
     EXPECT_EQ(client.Wait(), 0) << client.err();
@@ -121,7 +128,7 @@ TEST_F(ClientAppTest, ARunKeepsTheSavedSettingsWhateverTheirState) {
     const fs::path stale = SettingsFile().string() + ".tmp.999999999.0";
     support::WriteFile(stale, "half a save");
 
-    auto client = Run({"--frames", "3"});
+    auto client = Run({"--frames", "3", "--package", EmptyPackage().string()});
     EXPECT_EQ(client.Wait(), 0) << client.err();
     EXPECT_FALSE(fs::exists(stale)) << "stale temporary removed at start";
     if (c.logged != nullptr) {
@@ -145,7 +152,7 @@ TEST_F(ClientAppTest, ARunKeepsTheSavedSettingsWhateverTheirState) {
 TEST_F(ClientAppTest, AFifoInPlaceOfTheSettingsFileDoesNotBlockTheStart) {
   fs::create_directories(SettingsFile().parent_path());
   ASSERT_EQ(::mkfifo(SettingsFile().c_str(), 0600), 0);
-  auto client = Run({"--frames", "3"});
+  auto client = Run({"--frames", "3", "--package", EmptyPackage().string()});
   const std::optional<int> code = client.Wait(std::chrono::seconds(20));
   ASSERT_TRUE(code.has_value()) << "blocked opening the FIFO";
   EXPECT_EQ(*code, 0) << client.err();
@@ -153,6 +160,41 @@ TEST_F(ClientAppTest, AFifoInPlaceOfTheSettingsFileDoesNotBlockTheStart) {
   struct stat info {};
   ASSERT_EQ(::lstat(SettingsFile().c_str(), &info), 0);
   EXPECT_TRUE(S_ISFIFO(info.st_mode)) << "left alone";
+}
+
+// The built-in sample package, as a newcomer meets it: the first run unpacks
+// it and starts its game, which records a good start; the second run with the
+// same data folder and settings starts the game from the unpacked tree.
+TEST_F(ClientAppTest, AFreshDataFolderUnpacksTheSamplePackageAndTheNextRunDoesNot) {
+  const fs::path data = home / "game-data";
+  const char* const gameLines[] = {"game: started, hello from the sample package",
+                                   "game: the bus says hello to the sample", "game: the timer fired"};
+
+  auto first = Run({"--frames", "60", "--data", data.string()});
+  EXPECT_EQ(first.Wait(), 0) << first.err();
+  const std::string& log = first.err();
+  std::size_t at = 0;
+  for (const char* step : {"boot: configuration set", "boot: data folder checked",
+                           "boot: no good start recorded yet; unpack needed", "unpacking: 100%",
+                           "boot: script game started", gameLines[0], gameLines[1], gameLines[2],
+                           "stopped after 60 frames"}) {
+    const std::size_t found = log.find(step, at);
+    ASSERT_NE(found, std::string::npos) << "missing or out of order: " << step << "\n" << log;
+    at = found;
+  }
+  EXPECT_EQ(support::ReadFile(data / "lua" / "forceUnpack.lua"), std::string(10, '\0'));
+  EXPECT_FALSE(fs::exists(data / "data.zip"));
+  EXPECT_TRUE(fs::exists(data / "files.txt"));
+  EXPECT_TRUE(fs::exists(data / "config.txt"));
+  // Stored enciphered; the game ran, so the loader deciphered it.
+  EXPECT_EQ(support::ReadFile(data / "lua" / "game.lua").find("Start"), std::string::npos);
+  EXPECT_NE(support::ReadFile(SettingsFile()).find("ver_and_vercode"), std::string::npos);
+
+  auto second = Run({"--frames", "60", "--data", data.string()});
+  EXPECT_EQ(second.Wait(), 0) << second.err();
+  EXPECT_NE(second.err().find("boot: script tree current; no unpack needed"), std::string::npos) << second.err();
+  EXPECT_EQ(second.err().find("unpacking"), std::string::npos) << second.err();
+  for (const char* line : gameLines) EXPECT_NE(second.err().find(line), std::string::npos) << line;
 }
 
 TEST_F(ClientAppTest, ADataFolderThatTakesNoFileEndsTheRunWithAClearMessage) {

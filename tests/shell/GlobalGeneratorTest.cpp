@@ -41,11 +41,6 @@ class GlobalGeneratorTest : public ::testing::Test {
                                           [](GameObject& root) { root.AddComponent<StarterStandIn>(); });
     kx::prefabs.clear();
     Base::inited = false;
-    GlobalGenerator::unpackFiles = [this](const std::string& zip, const std::string& target,
-                                          GlobalGenerator::UnpackProgress, GlobalGenerator::UnpackDone done) {
-      unpacks.push_back({zip, target});
-      finish = std::move(done);
-    };
     GameObject::Create("Camera");
     sandbox.host().SetHelper("riz.ozuzozave.dozid.UdidodidUzoz", "getVersionName", "2.5.0");
     sandbox.host().SetHelper("riz.ozuzozave.dozid.UdidodidUzoz", "getVersionCode", "7");
@@ -55,7 +50,6 @@ class GlobalGeneratorTest : public ::testing::Test {
     platform::Zip::Pack(sandbox.package() / "data.zip", sandbox.package().parent_path() / "tree");
   }
   void TearDown() override {
-    GlobalGenerator::unpackFiles = nullptr;
     kx::prefabs.clear();
     kx::SetBaseInit(nullptr);
     Base::inited = false;
@@ -84,17 +78,21 @@ class GlobalGeneratorTest : public ::testing::Test {
   shelltest::Sandbox sandbox;
   support::FrameDriver driver;
   support::LogCapture log;
-  std::vector<std::pair<std::string, std::string>> unpacks;
-  GlobalGenerator::UnpackDone finish;
+  // The unpack has finished: the marker is written and the archive copy gone.
+  bool Unpacked() const { return fs::exists(Marker()) && !fs::exists(sandbox.data() / "data.zip"); }
 };
 
 TEST_F(GlobalGeneratorTest, ACurrentDataFolderCreatesTheScriptHostAtOnce) {
   support::WriteFile(sandbox.data() / "lua" / "game.lua", "return {}");
   support::WriteFile(Marker(), std::string(10, '\0'));
+  support::WriteFile(sandbox.data() / "kept.txt", "mine");
+  platform::Settings::Current().SetInt("other", 3);
   auto boot = Boot();
   EXPECT_EQ(Managers(), 1);
   EXPECT_TRUE(log.Has("InitGameMangager-->GameManager"));
-  EXPECT_TRUE(unpacks.empty());
+  EXPECT_TRUE(log.Contains("no unpack needed"));
+  EXPECT_TRUE(fs::exists(sandbox.data() / "kept.txt"));
+  EXPECT_TRUE(platform::Settings::Current().HasKey("other"));
   EXPECT_FALSE(Configs::DebugMode);
   EXPECT_TRUE(Base::inited);  // through kx.GetForceUnpack
 
@@ -127,45 +125,61 @@ TEST_F(GlobalGeneratorTest, AMissingScriptOrMarkerOrAStaleStampUnpacks) {
     platform::Settings::Current().SetString("ver_and_vercode", row.stamp);
     platform::Settings::Current().SetInt("other", 3);
     GlobalGenerator::onlyone.reset();
-    unpacks.clear();
     auto boot = Boot();
-    EXPECT_EQ(Managers(), 0);
-    const std::string data = platform::Folders::DataPathText();
-    ASSERT_EQ(unpacks.size(), 1u);
-    EXPECT_EQ(unpacks[0], (std::pair<std::string, std::string>{data + "data.zip", data}));
-    EXPECT_EQ(boot->state(), GlobalGenerator::State::Unzipping);
+    EXPECT_NE(boot->state(), GlobalGenerator::State::HostReady);
+    // Wiped before the worker starts, so this holds whether or not it is done.
     EXPECT_FALSE(fs::exists(sandbox.data() / "stale.txt"));
     EXPECT_FALSE(platform::Settings::Current().HasKey("other"));  // settings wiped with the tree
     EXPECT_FALSE(platform::Settings::Current().HasKey("ver_and_vercode"));
-    EXPECT_TRUE(fs::exists(data + "data.zip"));
+    StepUntil([&] { return Unpacked(); });
+    EXPECT_TRUE(Unpacked());
+    EXPECT_EQ(support::ReadFile(sandbox.data() / "lua" / "game.lua"), "return {}");
   }
+  driver.step();
+  EXPECT_EQ(Managers(), 1);  // later boots found the first host
 }
 
-TEST_F(GlobalGeneratorTest, TheFinishedUnpackDeletesTheArchiveWritesTheMarkerAndStartsTheHostAtTheFramesEnd) {
+TEST_F(GlobalGeneratorTest, TheFinishedUnpackDeletesTheArchiveWritesTheMarkerAndStartsTheHostByTheFramesEnd) {
   auto boot = Boot();  // nothing in the data folder
-  const std::string data = platform::Folders::DataPathText();
-  ASSERT_TRUE(finish);
-  finish(data + "data.zip");
-  EXPECT_FALSE(fs::exists(data + "data.zip"));
+  // The archive copy is in place while the worker unzips.
+  EXPECT_TRUE(fs::exists(sandbox.data() / "data.zip") || Unpacked());
+  StepUntil([&] { return Unpacked(); });
+  ASSERT_TRUE(Unpacked());
+  EXPECT_EQ(platform::ReadWholeFile(Marker()), std::string(10, '\0'));
+  EXPECT_TRUE(fs::exists(sandbox.data() / "lua" / "game.lua"));
+  // The host is made at the end of the frame in which the unpack reported
+  // back (one frame later only when it reported back during boot itself).
+  if (Managers() == 0) driver.step();
+  EXPECT_EQ(Managers(), 1);
+  EXPECT_EQ(boot->state(), GlobalGenerator::State::HostReady);
+}
+
+TEST_F(GlobalGeneratorTest, TheUnpackReportDeletesTheArchiveAtOnceAndMakesTheHostAtThatFramesEnd) {
+  // Nothing packaged: boot stops, and the report is then given by hand, so
+  // the frame is known exactly.
+  fs::remove(sandbox.package() / "data.zip");
+  auto boot = Boot();
+  StepUntil([&] { return boot->state() == GlobalGenerator::State::Failed; });
+  ASSERT_EQ(boot->state(), GlobalGenerator::State::Failed);
+  const fs::path archive = sandbox.data() / "data.zip";
+  support::WriteFile(archive, "unpacked");
+  boot->callback(archive.string());
+  EXPECT_FALSE(fs::exists(archive));
   EXPECT_EQ(platform::ReadWholeFile(Marker()), std::string(10, '\0'));
   EXPECT_EQ(Managers(), 0);
   driver.step();
   EXPECT_EQ(Managers(), 1);
   EXPECT_EQ(boot->state(), GlobalGenerator::State::HostReady);
-}
 
-TEST_F(GlobalGeneratorTest, TheBuiltInUnzipFillsTheDataFolder) {
-  GlobalGenerator::unpackFiles = nullptr;
-  auto boot = Boot();
-  StepUntil([&] { return !(Managers() == 0); });
+  // A second report makes no second host.
+  support::WriteFile(archive, "again");
+  boot->callback(archive.string());
+  driver.steps(2);
+  EXPECT_FALSE(fs::exists(archive));
   EXPECT_EQ(Managers(), 1);
-  EXPECT_TRUE(fs::exists(sandbox.data() / "lua" / "game.lua"));
-  EXPECT_TRUE(fs::exists(Marker()));
-  EXPECT_FALSE(fs::exists(sandbox.data() / "data.zip"));
 }
 
 TEST_F(GlobalGeneratorTest, ADamagedArchiveStopsBootWithoutAMarker) {
-  GlobalGenerator::unpackFiles = nullptr;
   support::WriteFile(sandbox.package() / "data.zip", "not a zip");
   auto boot = Boot();
   StepUntil([&] { return !(boot->state() == GlobalGenerator::State::Unzipping); });
@@ -201,9 +215,13 @@ TEST_F(GlobalGeneratorTest, ACopyListLineOutsideTheDataFolderFailsTheCopy) {
 }
 
 TEST_F(GlobalGeneratorTest, OnlyTheFirstBootComponentActs) {
-  Boot();
-  Boot();
-  EXPECT_EQ(unpacks.size(), 1u);
+  auto first = Boot();
+  auto second = Boot();
+  EXPECT_EQ(second->state(), GlobalGenerator::State::Idle);
+  StepUntil([&] { return Managers() == 1; });
+  driver.steps(2);
+  EXPECT_EQ(Managers(), 1);
+  EXPECT_EQ(GlobalGenerator::onlyone.lock(), first);
 }
 
 TEST_F(GlobalGeneratorTest, APermissionRefusalStopsAndGrantedRetries) {
@@ -220,8 +238,9 @@ TEST_F(GlobalGeneratorTest, APermissionRefusalStopsAndGrantedRetries) {
   fs::remove(blocked);
   sandbox.host().ReplyTo(201, "granted");
   boot->android_callbacks("granted");
-  EXPECT_EQ(boot->state(), GlobalGenerator::State::Unzipping);
-  EXPECT_EQ(unpacks.size(), 1u);
+  StepUntil([&] { return Managers() == 1; });
+  EXPECT_EQ(Managers(), 1);
+  EXPECT_TRUE(fs::exists(blocked / "data" / "lua" / "game.lua"));
 }
 
 TEST_F(GlobalGeneratorTest, BootAsksTheScriptHostsPathRuleForItsOwnEntryScript) {
