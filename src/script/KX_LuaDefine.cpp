@@ -36,7 +36,7 @@ std::string KX_LuaDefine::getLuaPath(std::string_view luafile, bool findBoth) {
   const std::string relative = LuaRelativePath(luafile);
   std::string path = DataFolder() + relative;
   if (findBoth && !FileExists(path)) path = PackagedFolder() + "/" + relative;
-  platform::Log::Info("getLuaPath:::::" + path);
+  platform::Log::Debug("getLuaPath:::::" + path);  // a path, not a step: debug
   return path;
 }
 
