@@ -84,7 +84,7 @@ void GlobalGenerator::InitAsstes() {
     Log::Info("boot: script tree current; no unpack needed");
     InitGameMangager();
   } else {
-    Log::Info("boot: the last unpack did not finish; unpack needed");
+    Log::Info("boot: no finished unpack in the data folder; unpack needed");
     StartUnpack();
   }
 }
