@@ -19,6 +19,7 @@
 #include "platform/runtime/ValueJson.h"
 #include "platform/storage/Folders.h"
 #include "platform/storage/Settings.h"
+#include "shell/WGTools.h"
 
 std::int32_t ExternalInterface::idcount = 0;
 std::map<std::int32_t, ExternalInterfaceCallback> ExternalInterface::cmdTable;
@@ -108,9 +109,7 @@ void ExternalInterface::FinishPush(const std::string& /*text*/) { platform::Log:
 std::string ExternalInterface::InstalledVersionStamp() {
   auto ask = [](const char* method) -> std::string {
     try {
-      return platform::AndroidHost::Current()
-          .CallHelperStatic(platform::AndroidHost::kHelperClass, method, {})
-          .value_or("");
+      return WGTools::GetAndroidInfo(method).value_or("");
     } catch (const std::exception& error) {
       platform::Log::Error(std::string("ExternalInterface: ") + method + " failed: " + error.what());
       return "";

@@ -21,5 +21,6 @@ void DeclareLanguageManager(platform::ClassRegistry& registry);
 void DeclareGlobal(platform::ClassRegistry& registry);
 void DeclareLangPack(platform::ClassRegistry& registry);
 void DeclareLoginSceneManager(platform::ClassRegistry& registry);
+void DeclareWGTools(platform::ClassRegistry& registry);
 
 }  // namespace Lbind

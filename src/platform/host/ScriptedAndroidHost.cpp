@@ -1,11 +1,17 @@
 #include "platform/host/ScriptedAndroidHost.h"
 
+#include <stdexcept>
+
 namespace platform {
 
 void ScriptedAndroidHost::ReplyTo(int command, std::string reply) { replies_[command].push_back(std::move(reply)); }
 
 void ScriptedAndroidHost::SetHelper(std::string className, std::string method, std::optional<std::string> reply) {
-  helpers_[{std::move(className), std::move(method)}] = std::move(reply);
+  helpers_[{std::move(className), std::move(method)}] = HelperAnswer{std::move(reply), false};
+}
+
+void ScriptedAndroidHost::FailHelper(std::string className, std::string method) {
+  helpers_[{std::move(className), std::move(method)}] = HelperAnswer{std::nullopt, true};
 }
 
 void ScriptedAndroidHost::CallActivity(int command, int callId, const std::string& data) {
@@ -27,7 +33,8 @@ std::optional<std::string> ScriptedAndroidHost::CallHelperStatic(std::string_vie
       HelperCall{std::string(className), std::string(method), std::vector<std::string>(args.begin(), args.end())});
   auto it = helpers_.find(std::pair<std::string, std::string>(className, method));
   if (it == helpers_.end()) return std::nullopt;
-  return it->second;
+  if (it->second.fails) throw std::runtime_error("the host failed in " + std::string(method));
+  return it->second.reply;
 }
 
 std::size_t ScriptedAndroidHost::PendingReplies(int command) const {

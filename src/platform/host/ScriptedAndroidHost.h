@@ -42,6 +42,8 @@ class ScriptedAndroidHost final : public AndroidHost {
   void ReplyTo(int command, std::string reply);
   // Every later call of className.method answers `reply`; nothing: the method is missing.
   void SetHelper(std::string className, std::string method, std::optional<std::string> reply);
+  // Every later call of className.method throws, as a host whose Java side fails.
+  void FailHelper(std::string className, std::string method);
   void SetDeviceModel(std::string model) { deviceModel_ = std::move(model); }
 
   void CallActivity(int command, int callId, const std::string& data) override;
@@ -58,7 +60,11 @@ class ScriptedAndroidHost final : public AndroidHost {
 
  private:
   std::map<int, std::deque<std::string>> replies_;
-  std::map<std::pair<std::string, std::string>, std::optional<std::string>, std::less<>> helpers_;
+  struct HelperAnswer {
+    std::optional<std::string> reply;
+    bool fails = false;
+  };
+  std::map<std::pair<std::string, std::string>, HelperAnswer, std::less<>> helpers_;
   std::vector<ActivityCall> activityCalls_;
   std::vector<MethodCall> methodCalls_;
   std::vector<HelperCall> helperCalls_;
