@@ -7,10 +7,10 @@
 
 #include "core/Configs.h"
 #include "platform/engine/GameObject.h"
-#include "platform/engine/SceneManager.h"
 #include "platform/engine/Log.h"
 #include "platform/host/AndroidHost.h"
 #include "platform/host/PackageInfo.h"
+#include "shell/Global.h"
 #include "shell/WGTools.h"
 
 bool Base::IOS_IPAD = false;
@@ -64,5 +64,5 @@ void Base::init() {
   Configs::version = Guarded(&WGTools::GetVersion, "version name", WGTools::kFallbackVersion);
   Configs::downloadURL = Configs::HttpServerUrl + "/mobile/download/android.php";
 
-  if (!platform::GameObject::Find("Camera")) platform::SceneManager::LoadScene("Login");
+  if (!platform::GameObject::Find("Camera")) Global::goToLogin();
 }
