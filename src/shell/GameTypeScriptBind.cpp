@@ -8,6 +8,7 @@ void DeclareGameTypeScript(platform::ClassRegistry& registry) {
   using GameType = GameTypeScript::GameType;
   platform::ComponentClass<GameTypeScript>()
       .StaticField("_gameType", &GameTypeScript::_gameType)
+      .StaticField("_InterState", &GameTypeScript::_InterState)
       .Register(registry);
   platform::ClassBuilder<GameType>("GameTypeScript.GameType")
       .Enum("none", GameType::none)
@@ -15,6 +16,11 @@ void DeclareGameTypeScript(platform::ClassRegistry& registry) {
       .Enum("blackjack", GameType::blackjack)
       .Enum("Slot", GameType::Slot)
       .Enum("Roulett", GameType::Roulett)
+      .Register(registry);
+  using InterfaceState = GameTypeScript::InterfaceState;
+  platform::ClassBuilder<InterfaceState>("GameTypeScript.InterfaceState")
+      .Enum("first", InterfaceState::first)
+      .Enum("second", InterfaceState::second)
       .Register(registry);
 }
 

@@ -11,4 +11,5 @@ void RegisterShellClasses(platform::ClassRegistry& registry) {
   Lbind::DeclareGlobal(registry);
   Lbind::DeclareLangPack(registry);
   Lbind::DeclareLoginSceneManager(registry);
+  Lbind::DeclareWGSceneManager(registry);
 }

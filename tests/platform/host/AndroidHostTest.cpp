@@ -296,6 +296,37 @@ TEST(ScriptedAndroidHost, RecordsCallsAndAnswersEachQueuedReplyOnce) {
   EXPECT_EQ(host.PendingReplies(14), 0u);
 }
 
+TEST(ScriptedAndroidHost, ReplyModesAnswerNowLaterNeverOrTwice) {
+  support::FrameDriver driver;
+  auto bridge = MakeBridge();
+  ScriptedAndroidHost host;
+  using Mode = ScriptedAndroidHost::ReplyMode;
+  host.ReplyTo(6, "held", Mode::Later);
+  host.ReplyTo(7, "lost", Mode::Never);
+  host.ReplyTo(8, "echo", Mode::Twice);
+  host.ReplyTo(9, "now");
+
+  for (int command : {6, 7, 8, 9}) host.CallActivity(command, command * 10, "");
+  driver.step();
+  auto ids = [&] {
+    std::vector<int> out;
+    for (const auto& reply : bridge->replies) out.push_back(static_cast<int>(FromJson(reply)->AsDict()->Get("cmdid").AsInt()));
+    return out;
+  };
+  EXPECT_EQ(ids(), (std::vector<int>{80, 80, 90}));
+  EXPECT_EQ(host.HeldReplies(), 1u);
+
+  bridge->replies.clear();
+  EXPECT_EQ(host.ReleaseHeld(), 1u);
+  EXPECT_TRUE(bridge->replies.empty());  // released replies arrive with the next frame too
+  driver.step();
+  EXPECT_EQ(ids(), (std::vector<int>{60}));
+  EXPECT_EQ(FromJson(bridge->replies[0])->AsDict()->Get("data").AsText(), "held");
+  EXPECT_EQ(host.ReleaseHeld(), 0u);
+  driver.steps(2);
+  EXPECT_EQ(bridge->replies.size(), 1u);  // the "never" reply stays unsent
+}
+
 TEST(ScriptedAndroidHost, HelperAnswersWhatWasSetAndRecordsArguments) {
   ScriptedAndroidHost host;
   host.SetHelper(std::string(AndroidHost::kHelperClass), "getVersionName", "9.9.9");
