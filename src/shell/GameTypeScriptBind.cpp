@@ -17,11 +17,6 @@ void DeclareGameTypeScript(platform::ClassRegistry& registry) {
       .Enum("Slot", GameType::Slot)
       .Enum("Roulett", GameType::Roulett)
       .Register(registry);
-  using InterfaceState = GameTypeScript::InterfaceState;
-  platform::ClassBuilder<InterfaceState>("GameTypeScript.InterfaceState")
-      .Enum("first", InterfaceState::first)
-      .Enum("second", InterfaceState::second)
-      .Register(registry);
 }
 
 }  // namespace Lbind
