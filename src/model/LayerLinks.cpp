@@ -66,7 +66,7 @@ void CallExtern(int command, const ReplyHandler& handler, const std::string& dat
 void SetPushAliasAndTags(const std::string& alias, const std::string& language, const std::string& platformName,
                          const std::string& version) {
   const std::array<Value, 4> args{Value(alias), Value(language), Value(platformName), Value(version)};
-  CallStatic("ExternalInterface", "SetJPushAliasAndTags", args);
+  CallStatic("ExternalInterface", "SetPushAliasAndTags", args);
 }
 
 void SendPush(const std::string& text) {

@@ -19,7 +19,7 @@ using ReplyHandler = platform::Delegate<void(const std::string&)>;
 
 // ExternalInterface.callExtern(command, handler, data).
 void CallExtern(int command, const ReplyHandler& handler, const std::string& data);
-// ExternalInterface.SetJPushAliasAndTags and ExternalInterface.sendPush.
+// ExternalInterface.SetPushAliasAndTags and ExternalInterface.sendPush.
 void SetPushAliasAndTags(const std::string& alias, const std::string& language, const std::string& platformName,
                          const std::string& version);
 void SendPush(const std::string& text);

@@ -15,6 +15,7 @@ std::span<const std::string_view> BindCustom::GetBindList() {
       "YoTimer",
       "WebClient",
       "WebClientEx",
+      "WGTools",
       "GameItemInfo",
       "NDataObject",
       "ChatLogin",

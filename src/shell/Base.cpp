@@ -2,14 +2,16 @@
 
 #include <algorithm>
 #include <cctype>
-#include <optional>
+#include <exception>
 #include <string>
 
 #include "core/Configs.h"
 #include "platform/engine/GameObject.h"
-#include "platform/engine/SceneManager.h"
+#include "platform/engine/Log.h"
 #include "platform/host/AndroidHost.h"
 #include "platform/host/PackageInfo.h"
+#include "shell/Global.h"
+#include "shell/WGTools.h"
 
 bool Base::IOS_IPAD = false;
 bool Base::IOS_IPHONE = false;
@@ -18,12 +20,15 @@ bool Base::inited = false;
 
 namespace {
 
-// What the app's Java helper says of the installed package; an empty or
-// missing answer gives the built-in value.
-std::string AskPackage(const char* method, const std::string& fallback) {
-  std::optional<std::string> answer =
-      platform::AndroidHost::Current().CallHelperStatic(platform::AndroidHost::kHelperClass, method, {});
-  return answer && !answer->empty() ? *answer : fallback;
+// A host getter that fails must not stop the start: the value falls back as
+// it would for an empty answer.
+std::string Guarded(std::string (*getter)(), const char* what, const std::string& fallback) {
+  try {
+    return getter();
+  } catch (const std::exception& error) {
+    platform::Log::Error(std::string("Base.init: the host could not give the ") + what + ": " + error.what());
+    return fallback;
+  }
 }
 
 std::string Lower(std::string text) {
@@ -38,7 +43,12 @@ void Base::init() {
   if (inited) return;
   inited = true;
 
-  const std::string model = Lower(platform::AndroidHost::Current().DeviceModel());
+  std::string model;
+  try {
+    model = Lower(platform::AndroidHost::Current().DeviceModel());
+  } catch (const std::exception& error) {
+    platform::Log::Error(std::string("Base.init: the host could not give the device model: ") + error.what());
+  }
   if (model.find("ipad") != std::string::npos) {
     IOS_IPAD = true;
     IOS_IPHONE = false;
@@ -50,9 +60,9 @@ void Base::init() {
   }
 
   Configs::devicetype = "android";
-  Configs::bundleid = AskPackage("getPackageName", platform::PackageInfo::BuiltIn().packageName);
-  Configs::version = AskPackage("getVersionName", platform::PackageInfo::kDefaultVersionName);
+  Configs::bundleid = Guarded(&WGTools::GetPackageName, "package name", platform::PackageInfo::BuiltIn().packageName);
+  Configs::version = Guarded(&WGTools::GetVersion, "version name", WGTools::kFallbackVersion);
   Configs::downloadURL = Configs::HttpServerUrl + "/mobile/download/android.php";
 
-  if (!platform::GameObject::Find("Camera")) platform::SceneManager::LoadScene("Login");
+  if (!platform::GameObject::Find("Camera")) Global::goToLogin();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "platform/engine/Component.h"
 
 // The device-kind flags and the one-time start-up settings of the
@@ -21,6 +23,8 @@ class Base : public platform::GameBehaviour {
   // downloadURL (HttpServerUrl + "/mobile/download/android.php"), and loads
   // the scene "Login" when no object named "Camera" exists.
   static void init();
+  // Always the empty text.
+  static std::string GetAd() { return {}; }
 
   void Awake() override { init(); }
 };

@@ -11,6 +11,7 @@ void DeclareBase(platform::ClassRegistry& registry) {
       .StaticField("PC", &Base::PC)
       .StaticField("inited", &Base::inited)
       .Static("init", &Base::init)
+      .Static("GetAd", &Base::GetAd)
       .Register(registry);
 }
 

@@ -1,5 +1,6 @@
 #include "shell/ExternalInterface.h"
 
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <system_error>
@@ -19,10 +20,15 @@
 #include "platform/runtime/ValueJson.h"
 #include "platform/storage/Folders.h"
 #include "platform/storage/Settings.h"
+#include "shell/Global.h"
+#include "shell/WGTools.h"
 
 std::int32_t ExternalInterface::idcount = 0;
 std::map<std::int32_t, ExternalInterfaceCallback> ExternalInterface::cmdTable;
 platform::Handle<platform::GameObject> ExternalInterface::mInstance;
+bool ExternalInterface::isInited = false;
+std::optional<std::string> ExternalInterface::m_bundleVersion;
+std::optional<std::string> ExternalInterface::m_openid;
 
 namespace {
 
@@ -42,6 +48,8 @@ void ExternalInterface::Awake() {
   auto self = std::static_pointer_cast<ExternalInterface>(shared_from_this());
   platform::HostMessages::AddReceiver(self, std::string(platform::AndroidHost::kReplyMethod),
                                       [this](const std::string& text) { androidCallBack(text); });
+  platform::HostMessages::AddReceiver(self, "PayNotificationCallBack",
+                                      [this](const std::string& text) { PayNotificationCallBack(text); });
 }
 
 void ExternalInterface::checkAgent() {
@@ -91,7 +99,42 @@ void ExternalInterface::iosCallBack(std::int32_t cmdid, const std::string& data)
   if (handler) handler(data);
 }
 
-void ExternalInterface::SetJPushAliasAndTags(const std::string& alias, const std::string& language,
+bool ExternalInterface::IsPaymentCompleted(const std::string& json) {
+  std::optional<platform::Value> decoded = platform::FromJson(json);
+  if (!decoded || !decoded->IsDict()) return false;
+  const platform::Value status = decoded->AsDict()->Get("status");
+  return status.IsText() && status.AsText() == "0";
+}
+
+void ExternalInterface::PayNotificationCallBack(const std::string& json) {
+  if (IsPaymentCompleted(json)) Global::reloadUserInfo();
+}
+
+std::string ExternalInterface::VornoUDID() { return platform::AndroidHost::Current().DeviceId(); }
+
+std::optional<std::string> ExternalInterface::getIMEI() { return WGTools::GetAndroidInfo("getPackageName"); }
+
+std::optional<std::string> ExternalInterface::encryptSHA(const std::string& content) {
+  const std::array<std::string, 1> args{content};
+  return platform::AndroidHost::Current().CallHelperStatic(platform::AndroidHost::kHelperClass, "encryptSHA", args);
+}
+
+void ExternalInterface::CopyToClipboard(const std::string& text) {
+  platform::AndroidHost& host = platform::AndroidHost::Current();
+  if (!host.HasActivity()) return;
+  const std::array<std::string, 1> args{text};
+  host.CallWithActivity(platform::AndroidHost::kClipboardClass, "copyTextToClipboard", args);
+}
+
+std::string ExternalInterface::_GetVornoUDID(const std::string& /*idstr*/) { return {}; }
+
+std::string ExternalInterface::_GetOpenUDID() { return {}; }
+
+std::optional<std::string> ExternalInterface::_GetCFBundleID() { return WGTools::GetAndroidInfo("getPackageName"); }
+
+std::optional<std::string> ExternalInterface::_GetVersion() { return WGTools::GetAndroidInfo("getVersionName"); }
+
+void ExternalInterface::SetPushAliasAndTags(const std::string& alias, const std::string& language,
                                              const std::string& platformName, std::string version) {
   for (char& ch : version) {
     if (ch == '.') ch = '_';
@@ -108,9 +151,7 @@ void ExternalInterface::FinishPush(const std::string& /*text*/) { platform::Log:
 std::string ExternalInterface::InstalledVersionStamp() {
   auto ask = [](const char* method) -> std::string {
     try {
-      return platform::AndroidHost::Current()
-          .CallHelperStatic(platform::AndroidHost::kHelperClass, method, {})
-          .value_or("");
+      return WGTools::GetAndroidInfo(method).value_or("");
     } catch (const std::exception& error) {
       platform::Log::Error(std::string("ExternalInterface: ") + method + " failed: " + error.what());
       return "";

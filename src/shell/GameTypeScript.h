@@ -11,5 +11,9 @@ class GameTypeScript : public platform::GameBehaviour {
  public:
   enum class GameType { none = 0, baccarat = 9, blackjack = 10, Slot = 17, Roulett = 21 };
 
+  // Which of the two interface states the scripts are in; no host code reads it.
+  enum class InterfaceState { first = 0, second = 1 };
+
   static GameType _gameType;
+  static InterfaceState _InterState;
 };

@@ -8,6 +8,7 @@ void DeclareGameTypeScript(platform::ClassRegistry& registry) {
   using GameType = GameTypeScript::GameType;
   platform::ComponentClass<GameTypeScript>()
       .StaticField("_gameType", &GameTypeScript::_gameType)
+      .StaticField("_InterState", &GameTypeScript::_InterState)
       .Register(registry);
   platform::ClassBuilder<GameType>("GameTypeScript.GameType")
       .Enum("none", GameType::none)

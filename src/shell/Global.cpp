@@ -8,7 +8,15 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Object.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/engine/Time.h"
 #include "platform/runtime/ClassRegistry.h"
+
+std::shared_ptr<platform::GameObject> Global::ListPanel;
+int Global::list_count = 0;
+int Global::list_currentIndex = 0;
+int Global::list_offset = 0;
+std::optional<std::string> Global::list_go_name;
 
 namespace {
 
@@ -28,6 +36,34 @@ void MarkTableScene() {
 }
 
 }  // namespace
+
+bool Global::isInGame() { return platform::GameObject::Find("GameSceneManager") != nullptr; }
+
+bool Global::isInHall() { return platform::GameObject::Find("KXGUI/HallPanel") != nullptr; }
+
+void Global::goToHall() {
+  Debuger::LogError("goToHall*******************");
+  platform::SceneManager::LoadScene("Hall");
+}
+
+void Global::goToLogin() {
+  const double started = platform::Time::realtimeSinceStartup();
+  Debuger::Log("goToLogin");
+  // No collection pass: objects here are freed when their last owner lets go.
+  platform::SceneManager::LoadScene("Login");
+  Debuger::Log("goToLoginFinish" + std::to_string(platform::Time::realtimeSinceStartup() - started));
+}
+
+void Global::goToloadScene() {
+  Debuger::LogError("loadScene");
+  platform::SceneManager::LoadScene("loadScene");
+}
+
+void Global::goToBastGame() {
+  if (auto gestures = platform::GameObject::Find("Mouse Gestures")) platform::Object::Destroy(gestures);
+  Debuger::Log("goToBastGame");
+  EnterTable();
+}
 
 void Global::goToGame() {
   if (auto gestures = platform::GameObject::Find("Mouse Gestures")) platform::Object::Destroy(gestures);

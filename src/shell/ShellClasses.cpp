@@ -3,6 +3,7 @@
 void RegisterShellClasses(platform::ClassRegistry& registry) {
   // Bases come before the classes that name them.
   Lbind::DeclareGameTypeScript(registry);
+  Lbind::DeclareWGTools(registry);
   Lbind::DeclareExternalInterface(registry);
   Lbind::DeclareBase(registry);
   Lbind::DeclareSoundsManager(registry);
@@ -11,4 +12,5 @@ void RegisterShellClasses(platform::ClassRegistry& registry) {
   Lbind::DeclareLangPack(registry);
   Lbind::DeclareLoginSceneManager(registry);
   Lbind::DeclareMusicManager(registry);
+  Lbind::DeclareWGSceneManager(registry);
 }

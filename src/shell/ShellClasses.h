@@ -22,5 +22,7 @@ void DeclareGlobal(platform::ClassRegistry& registry);
 void DeclareLangPack(platform::ClassRegistry& registry);
 void DeclareLoginSceneManager(platform::ClassRegistry& registry);
 void DeclareMusicManager(platform::ClassRegistry& registry);
+void DeclareWGTools(platform::ClassRegistry& registry);
+void DeclareWGSceneManager(platform::ClassRegistry& registry);
 
 }  // namespace Lbind

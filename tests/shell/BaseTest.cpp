@@ -90,6 +90,18 @@ TEST_F(BaseTest, AHostThatSaysNothingGivesTheBuiltInPackage) {
   EXPECT_EQ(Configs::version, "2.5.0");
 }
 
+TEST_F(BaseTest, AFailingHostGetterFallsBackInsteadOfStoppingTheStart) {
+  const std::string helper(AndroidHost::kHelperClass);
+  sandbox.host().FailHelper(helper, "getPackageName");
+  sandbox.host().FailHelper(helper, "getVersionName");
+  EXPECT_NO_THROW(Base::init());
+  EXPECT_EQ(Configs::bundleid, platform::PackageInfo::BuiltIn().packageName);
+  EXPECT_EQ(Configs::version, "2.5.0");
+  EXPECT_EQ(Configs::devicetype, "android");
+  driver.step();
+  EXPECT_EQ(driver.engine().activeScene(), "Login");  // the rest of init still ran
+}
+
 TEST_F(BaseTest, WithoutACameraTheLoginSceneIsLoaded) {
   Base::init();
   driver.step();

@@ -56,6 +56,87 @@ TEST_F(ExternalInterfaceTest, CommandsTakeRunningIdsAndReachTheHost) {
   EXPECT_EQ(ExternalInterface::cmdTable.size(), 3u);  // also the calls without a handler
 }
 
+TEST_F(ExternalInterfaceTest, AFreshProcessHandsOutIdsFromOneAndARepeatedReplyDoesNothing) {
+  ExternalInterface::idcount = 0;  // as at the start of a process
+  using Mode = platform::ScriptedAndroidHost::ReplyMode;
+  sandbox.host().ReplyTo(14, "x", Mode::Twice);
+  std::vector<std::string> first, second;
+  ExternalInterface::callExtern(14, Keep(first));
+  ExternalInterface::callExtern(14, Keep(second));
+  ASSERT_EQ(sandbox.host().activityCalls().size(), 2u);
+  EXPECT_EQ(sandbox.host().activityCalls()[0].callId, 1);
+  EXPECT_EQ(sandbox.host().activityCalls()[1].callId, 2);
+
+  driver.step();  // both copies of the answer to call 1 arrive
+  EXPECT_EQ(first, (std::vector<std::string>{"x"}));
+  EXPECT_TRUE(second.empty());
+  EXPECT_FALSE(ExternalInterface::cmdTable.contains(1));
+  EXPECT_TRUE(ExternalInterface::cmdTable.contains(2));
+}
+
+TEST_F(ExternalInterfaceTest, HeldAndUnansweredCallsKeepTheirEntries) {
+  using Mode = platform::ScriptedAndroidHost::ReplyMode;
+  sandbox.host().ReplyTo(6, "products", Mode::Later);
+  sandbox.host().ReplyTo(8, "checked", Mode::Never);
+  std::vector<std::string> products, checked;
+  ExternalInterface::callExtern(6, Keep(products));
+  const int held = ExternalInterface::idcount;
+  ExternalInterface::callExtern(8, Keep(checked));
+  const int never = ExternalInterface::idcount;
+  ExternalInterface::callExtern(200, "123");  // no handler, answered later
+  const int noHandler = ExternalInterface::idcount;
+  sandbox.host().ReplyTo(200, "ignored", Mode::Now);
+
+  driver.steps(3);
+  EXPECT_TRUE(products.empty());
+  EXPECT_TRUE(ExternalInterface::cmdTable.contains(held));
+  EXPECT_EQ(sandbox.host().ReleaseHeld(), 1u);
+  driver.step();
+  EXPECT_EQ(products, (std::vector<std::string>{"products"}));
+  EXPECT_FALSE(ExternalInterface::cmdTable.contains(held));
+
+  Answer(R"({"cmdid":)" + std::to_string(noHandler) + R"(,"data":"x"})");
+  EXPECT_FALSE(ExternalInterface::cmdTable.contains(noHandler));
+  EXPECT_TRUE(checked.empty());
+  EXPECT_TRUE(ExternalInterface::cmdTable.contains(never));  // for the life of the process
+}
+
+TEST_F(ExternalInterfaceTest, OnlyTheTextStatusZeroIsACompletedPayment) {
+  struct Case {
+    const char* json;
+    bool completed;
+  };
+  for (const Case& c : {Case{R"({"status":"0"})", true}, Case{R"({"status":0})", false},
+                        Case{R"({"status":"1"})", false}, Case{R"({"status":"00"})", false},
+                        Case{R"({})", false}, Case{R"(["0"])", false}, Case{"not json", false}}) {
+    EXPECT_EQ(ExternalInterface::IsPaymentCompleted(c.json), c.completed) << c.json;
+  }
+  // The agent takes the notice as a host message.
+  ExternalInterface::checkAgent();
+  HostMessages::Send(ExternalInterface::kAgentName, "PayNotificationCallBack", R"({"status":"0"})");
+  driver.step();
+  EXPECT_FALSE(log.Contains("no receiver"));
+}
+
+TEST_F(ExternalInterfaceTest, IdentityDigestAndClipboardGoThroughTheHost) {
+  const std::string helper(platform::AndroidHost::kHelperClass);
+  sandbox.host().SetDeviceId("device-42");
+  sandbox.host().SetHelper(helper, "getPackageName", "org.example.app");
+  sandbox.host().SetHelper(helper, "encryptSHA", "digest");
+  EXPECT_EQ(ExternalInterface::VornoUDID(), "device-42");
+  EXPECT_EQ(ExternalInterface::getIMEI(), "org.example.app");
+  EXPECT_EQ(ExternalInterface::encryptSHA("content"), "digest");
+  EXPECT_EQ(sandbox.host().helperCalls().back(),
+            (platform::ScriptedAndroidHost::HelperCall{helper, "encryptSHA", {"content"}}));
+
+  ExternalInterface::CopyToClipboard("copied");
+  sandbox.host().SetHasActivity(false);
+  ExternalInterface::CopyToClipboard("no activity");
+  using Call = platform::ScriptedAndroidHost::HelperCall;
+  EXPECT_EQ(sandbox.host().activityObjectCalls(),
+            (std::vector<Call>{{"ClipboardTools", "copyTextToClipboard", {"copied"}}}));
+}
+
 TEST_F(ExternalInterfaceTest, TheBridgeObjectIsMadeOnceAndKeptAcrossSceneLoads) {
   driver.engine().RegisterScene("Hall", [] {});
   ExternalInterface::callExtern(1, "");
@@ -142,7 +223,7 @@ TEST_F(ExternalInterfaceTest, ReplyDataIsNotLoggedWhileDebugLoggingIsOff) {
 TEST_F(ExternalInterfaceTest, PushAliasAndTagsGoToThePushService) {
   auto push = std::make_shared<platform::DesktopPushService>();
   platform::PushService::SetCurrent(push);
-  ExternalInterface::SetJPushAliasAndTags("10086", "en_US", "GUEST", "2.5.0");
+  ExternalInterface::SetPushAliasAndTags("10086", "en_US", "GUEST", "2.5.0");
   EXPECT_EQ(push->alias(), "10086");
   EXPECT_EQ(push->aliasSequence(), 1);
   EXPECT_EQ(push->tags(), (std::vector<std::string>{"en_US", "2_5_0", "GUEST"}));

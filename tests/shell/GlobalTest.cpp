@@ -51,6 +51,29 @@ TEST_F(GlobalTest, EnteringATableMarksItOpenAndTellsTheScripts) {
   }
   Global::goToGame();  // without "Mouse Gestures"
   EXPECT_EQ(entered, 2);
+  Global::goToBastGame();
+  EXPECT_EQ(entered, 3);
+}
+
+TEST_F(GlobalTest, SceneChangesAndScreenTests) {
+  for (const char* scene : {"Login", "Hall", "loadScene"}) driver.engine().RegisterScene(scene, [] {});
+  using Change = void (*)();
+  const std::pair<Change, const char*> changes[] = {
+      {&Global::goToHall, "Hall"}, {&Global::goToLogin, "Login"}, {&Global::goToloadScene, "loadScene"}};
+  for (const auto& [change, scene] : changes) {
+    change();
+    driver.step();
+    EXPECT_EQ(driver.engine().activeScene(), scene);
+  }
+
+  EXPECT_FALSE(Global::isInGame());
+  EXPECT_FALSE(Global::isInHall());
+  platform::GameObject::Create("GameSceneManager");
+  auto root = platform::GameObject::Create("KXGUI");
+  platform::GameObject::Create("HallPanel")->transform()->SetParent(root->transform());
+  EXPECT_TRUE(Global::isInGame());
+  EXPECT_TRUE(Global::isInHall());
+  EXPECT_FALSE(Global::isBanker());
 }
 
 TEST_F(GlobalTest, ItsLogLinesAreDebugLines) {

@@ -15,12 +15,15 @@ namespace platform {
 class AndroidHost {
  public:
   // The app's Java helper class with the package and version getters
-  // ("getPackageName", "getVersionName", "getVersionCode", "getNewId").
+  // ("getPackageName", "getVersionName", "getVersionCode", "getNewId"), the
+  // text digest ("encryptSHA") and the login signature ("vornoLoginEncode").
   static constexpr std::string_view kHelperClass = "riz.ozuzozave.dozid.UdidodidUzoz";
   // The hidden scene object the host answers through, and the message that
   // carries an answer: {"cmdid": call id as a number, "data": reply text}.
   static constexpr std::string_view kBridgeObject = "_EXTERN_AGENT";
   static constexpr std::string_view kReplyMethod = "androidCallBack";
+  // The class without package whose objects put text on the clipboard.
+  static constexpr std::string_view kClipboardClass = "ClipboardTools";
 
   virtual ~AndroidHost() = default;
 
@@ -36,8 +39,19 @@ class AndroidHost {
   virtual std::optional<std::string> CallHelperStatic(std::string_view className, std::string_view method,
                                                       std::span<const std::string> args) = 0;
 
+  // Makes an object of the Java class `className` without constructor
+  // arguments and calls its `method` with the current activity followed by
+  // `args` ("ClipboardTools".copyTextToClipboard(activity, text)). A host
+  // without such a class drops the call.
+  virtual void CallWithActivity(std::string_view /*className*/, std::string_view /*method*/,
+                                std::span<const std::string> /*args*/) {}
+  // Whether there is a current activity to call into.
+  virtual bool HasActivity() { return true; }
+
   // The device's model as the system names it; empty when it names none.
   virtual std::string DeviceModel() { return {}; }
+  // The platform's unique identifier of this device; empty when it has none.
+  virtual std::string DeviceId() { return {}; }
 
   // The process-wide host (the Linux one unless another was installed).
   // Installing another invalidates references taken from earlier calls;

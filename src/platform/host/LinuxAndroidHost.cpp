@@ -1,6 +1,11 @@
 #include "platform/host/LinuxAndroidHost.h"
 
+#include <openssl/evp.h>
+
+#include <cstdlib>
 #include <fstream>
+#include <memory>
+#include <stdexcept>
 #include <utility>
 
 #include "platform/engine/Log.h"
@@ -12,34 +17,81 @@ constexpr std::string_view kSpace = " \t\r\n\f\v";
 // A firmware product name is a short line; anything longer is not one.
 constexpr std::size_t kMaxProductName = 256;
 
+std::optional<std::string> ProcessEnvironment(std::string_view name) {
+  const char* value = std::getenv(std::string(name).c_str());
+  return value ? std::optional<std::string>(value) : std::nullopt;
+}
+
+LinuxAndroidHost::Options OptionsFor(PackageInfo package, const std::filesystem::path& productNameFile) {
+  LinuxAndroidHost::Options options;
+  options.package = std::move(package);
+  options.productNameFile = productNameFile;
+  return options;
+}
+
 }  // namespace
 
 LinuxAndroidHost::LinuxAndroidHost() : LinuxAndroidHost(PackageInfo::BuiltIn(), kProductNameFile) {}
 
 LinuxAndroidHost::LinuxAndroidHost(PackageInfo package, const std::filesystem::path& productNameFile)
-    : package_(std::move(package)), deviceModel_(ReadDeviceModel(productNameFile)) {}
+    : LinuxAndroidHost(OptionsFor(std::move(package), productNameFile)) {}
+
+LinuxAndroidHost::LinuxAndroidHost(Options options)
+    : package_(std::move(options.package)),
+      deviceModel_(ReadDeviceModel(options.productNameFile)),
+      environment_(options.environment ? std::move(options.environment) : DeviceLocale::Environment(&ProcessEnvironment)),
+      deviceId_(std::move(options.deviceIdFile)) {}
+
+void LinuxAndroidHost::NotAvailable(const std::string& what) {
+  {
+    std::lock_guard lock(reportedMutex_);
+    if (!reported_.insert(what).second) return;
+  }
+  Log::Info("host: " + what + " is not available on this machine");
+}
 
 void LinuxAndroidHost::CallActivity(int command, int callId, const std::string& /*data*/) {
-  if (command == kStoragePermissionCommand) {
-    SendReply(callId, "granted");
-    return;
+  switch (command) {
+    case kStoragePermissionCommand:
+      SendReply(callId, "granted");
+      return;
+    case kDeviceLanguageCommand:
+      // Read at each call: the answer is what the device says now.
+      SendReply(callId, DeviceLocale::FromEnvironment(environment_).ToJson());
+      return;
+    default:
+      NotAvailable("command " + std::to_string(command));
   }
-  Log::Debug("LinuxAndroidHost: command " + std::to_string(command) + " (call " + std::to_string(callId) +
-             ") has no handler on this machine");
 }
 
 void LinuxAndroidHost::CallActivityMethod(std::string_view method, std::span<const std::string> /*args*/) {
-  Log::Debug("LinuxAndroidHost: the activity method " + std::string(method) + " has no handler on this machine");
+  // The arguments stay out of the log: a page address carries a user's id and name.
+  NotAvailable("the activity method " + std::string(method));
+}
+
+void LinuxAndroidHost::CallWithActivity(std::string_view className, std::string_view method,
+                                        std::span<const std::string> /*args*/) {
+  NotAvailable(std::string(className) + "." + std::string(method));
 }
 
 std::optional<std::string> LinuxAndroidHost::CallHelperStatic(std::string_view className, std::string_view method,
                                                               std::span<const std::string> args) {
-  if (className != kHelperClass || !args.empty()) return std::nullopt;
-  if (method == "getPackageName") return package_.packageName;
-  if (method == "getVersionName") return package_.versionName;
-  if (method == "getVersionCode") return std::to_string(package_.versionCode);
+  if (className != kHelperClass) return std::nullopt;
+  if (args.empty()) {
+    if (method == "getPackageName") return package_.packageName;
+    if (method == "getVersionName") return package_.versionName;
+    if (method == "getVersionCode") return std::to_string(package_.versionCode);
+    if (method == "getNewId") return DeviceId();
+  } else if (args.size() == 1 && method == "encryptSHA") {
+    return Sha256Hex(args[0]);
+  }
+  // The login signature is the maker's own and has no stand-in here: without
+  // it the login query goes unsigned, as the client does when the host fails.
+  NotAvailable("the helper method " + std::string(method));
   return std::nullopt;
 }
+
+std::string LinuxAndroidHost::DeviceId() { return deviceId_.Get(); }
 
 std::string LinuxAndroidHost::ReadDeviceModel(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -53,6 +105,24 @@ std::string LinuxAndroidHost::ReadDeviceModel(const std::filesystem::path& file)
   if (first == std::string::npos) return "Linux";
   const std::size_t last = text.find_last_not_of(kSpace);
   return text.substr(first, last - first + 1);
+}
+
+std::string LinuxAndroidHost::Sha256Hex(std::string_view text) {
+  std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int length = 0;
+  if (!context || EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr) != 1 ||
+      EVP_DigestUpdate(context.get(), text.data(), text.size()) != 1 ||
+      EVP_DigestFinal_ex(context.get(), digest, &length) != 1) {
+    throw std::runtime_error("SHA-256 digest failed");
+  }
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string hex(length * 2, '0');
+  for (unsigned int i = 0; i < length; ++i) {
+    hex[i * 2] = kHex[digest[i] >> 4];
+    hex[i * 2 + 1] = kHex[digest[i] & 0x0F];
+  }
+  return hex;
 }
 
 }  // namespace platform

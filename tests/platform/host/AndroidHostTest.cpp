@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/engine/GameObject.h"
+#include "platform/host/DeviceId.h"
 #include "platform/host/HostMessages.h"
 #include "platform/host/LinuxAndroidHost.h"
 #include "platform/host/PackageInfo.h"
@@ -73,16 +74,122 @@ std::shared_ptr<ReplyInbox> MakeBridge() {
   return GameObject::Create(std::string(AndroidHost::kBridgeObject))->AddComponent<ReplyInbox>();
 }
 
-TEST(LinuxAndroidHost, HelperAnswersThePackageGettersOnly) {
+// A Linux host over a private device-id file and the given locale variables.
+LinuxAndroidHost::Options HostOptions(const TempDir& dir, std::map<std::string, std::string> environment = {}) {
+  LinuxAndroidHost::Options options;
+  options.package = Package("test.package", "3.1.4", 27);
+  options.productNameFile = dir.path() / "no-product-name";
+  options.deviceIdFile = dir.path() / "config" / "device-id";
+  options.environment = [environment = std::move(environment)](std::string_view name) -> std::optional<std::string> {
+    auto it = environment.find(std::string(name));
+    return it == environment.end() ? std::nullopt : std::optional<std::string>(it->second);
+  };
+  return options;
+}
+
+TEST(LinuxAndroidHost, HelperAnswersGettersDigestAndDeviceId) {
   TempDir dir;
-  LinuxAndroidHost host(Package("test.package", "3.1.4", 27), dir.path() / "none");
+  LinuxAndroidHost host(HostOptions(dir));
   const std::string helper(AndroidHost::kHelperClass);
   EXPECT_EQ(host.CallHelperStatic(helper, "getPackageName", {}), "test.package");
   EXPECT_EQ(host.CallHelperStatic(helper, "getVersionName", {}), "3.1.4");
   EXPECT_EQ(host.CallHelperStatic(helper, "getVersionCode", {}), "27");
-  EXPECT_EQ(host.CallHelperStatic(helper, "getNewId", {}), std::nullopt);
+  EXPECT_EQ(host.CallHelperStatic(helper, "getNewId", {}), host.DeviceId());
+  EXPECT_EQ(host.CallHelperStatic(helper, "encryptSHA", std::vector<std::string>{"abc"}),
+            "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+  EXPECT_EQ(host.CallHelperStatic(helper, "encryptSHA", std::vector<std::string>{""}),
+            "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
   EXPECT_EQ(host.CallHelperStatic(helper, "vornoLoginEncode", std::vector<std::string>{"a=1"}), std::nullopt);
   EXPECT_EQ(host.CallHelperStatic("ClipboardTools", "getPackageName", {}), std::nullopt);
+}
+
+TEST(LinuxAndroidHost, TheDeviceIdIsMadeOnceAndKeptPrivately) {
+  TempDir dir;
+  const fs::path file = dir.path() / "config" / "device-id";
+  std::string id;
+  {
+    LinuxAndroidHost first(HostOptions(dir));
+    id = first.DeviceId();
+  }
+  EXPECT_TRUE(DeviceId::IsValid(id)) << id;
+  EXPECT_EQ(LinuxAndroidHost(HostOptions(dir)).DeviceId(), id);  // the next run
+  EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(fs::status(file.parent_path()).permissions() & fs::perms::all, fs::perms::owner_all);
+
+  dir.File("config/device-id", "not an id\n");  // damaged: replaced by a fresh one
+  const std::string fresh = LinuxAndroidHost(HostOptions(dir)).DeviceId();
+  EXPECT_TRUE(DeviceId::IsValid(fresh));
+  EXPECT_NE(fresh, id);
+  EXPECT_EQ(LinuxAndroidHost(HostOptions(dir)).DeviceId(), fresh);
+
+  // Where it cannot be kept, it still holds for the run.
+  support::LogCapture log;
+  dir.File("blocker", "a file where the folder should be");
+  DeviceId unkept(dir.path() / "blocker" / "device-id");
+  const std::string once = unkept.Get();
+  EXPECT_TRUE(DeviceId::IsValid(once));
+  EXPECT_EQ(unkept.Get(), once);
+  EXPECT_EQ(log.lines().size(), 1u);
+}
+
+TEST(LinuxAndroidHost, DeviceLanguageComesFromTheLocaleVariables) {
+  struct Case {
+    std::map<std::string, std::string> environment;
+    const char* code;
+    const char* appleLang;
+    const char* country;
+  };
+  const std::vector<Case> cases{
+      {{}, "en_US", "en-US", "United States"},
+      {{{"LANG", "C"}}, "en_US", "en-US", "United States"},
+      {{{"LANG", "POSIX"}}, "en_US", "en-US", "United States"},
+      {{{"LANG", "C.UTF-8"}}, "en_US", "en-US", "United States"},
+      {{{"LANG", "zh_TW.UTF-8"}}, "zh_TW", "zh-Hant", "Taiwan"},
+      {{{"LANG", "zh_CN.UTF-8"}}, "zh_CN", "zh-Hans", "China"},
+      {{{"LANG", "de_DE@euro"}}, "de_DE", "de-DE", "Germany"},
+      {{{"LANG", "pt_ZZ"}}, "pt_ZZ", "pt-ZZ", "ZZ"},
+      {{{"LANG", "fr"}}, "fr", "fr", ""},
+      {{{"LANG", "not a locale!"}}, "en_US", "en-US", "United States"},
+      {{{"LC_ALL", "ja_JP.UTF-8"}, {"LC_MESSAGES", "fr_FR"}, {"LANG", "de_DE"}}, "ja_JP", "ja-JP", "Japan"},
+      {{{"LC_ALL", ""}, {"LC_MESSAGES", "fr_FR.UTF-8"}, {"LANG", "de_DE"}}, "fr_FR", "fr-FR", "France"},
+      {{{"LC_MESSAGES", "C"}, {"LANG", "zh_CN.UTF-8"}}, "en_US", "en-US", "United States"},
+  };
+  support::FrameDriver driver;
+  auto bridge = MakeBridge();
+  TempDir dir;
+  for (const Case& c : cases) {
+    bridge->replies.clear();
+    LinuxAndroidHost host(HostOptions(dir, c.environment));
+    host.CallActivity(LinuxAndroidHost::kDeviceLanguageCommand, 5, "");
+    driver.step();
+    ASSERT_EQ(bridge->replies.size(), 1u);
+    const auto reply = FromJson(bridge->replies[0]);
+    const auto data = FromJson(reply->AsDict()->Get("data").AsText());
+    ASSERT_TRUE(data && data->IsDict()) << bridge->replies[0];
+    const auto fields = data->AsDict();
+    const std::string label = c.environment.empty() ? "(unset)" : c.environment.rbegin()->second;
+    EXPECT_EQ(fields->Get("langareacode").AsText(), c.code) << label;
+    EXPECT_EQ(fields->Get("appleLang").AsText(), c.appleLang) << label;
+    EXPECT_EQ(fields->Get("country").AsText(), c.country) << label;
+  }
+}
+
+TEST(LinuxAndroidHost, WhatADesktopCannotDoIsNotedOnceWithoutItsPayload) {
+  support::FrameDriver driver;
+  support::LogCapture log;
+  TempDir dir;
+  LinuxAndroidHost host(HostOptions(dir));
+  const std::vector<std::string> address{"http://help.example/mobile/help?uid=777&uname=secret-name"};
+  const std::vector<std::string> text{"copied-secret"};
+  for (int i = 0; i < 2; ++i) {
+    host.CallActivityMethod("startFeedbackWebView", address);
+    host.CallWithActivity(AndroidHost::kClipboardClass, "copyTextToClipboard", text);
+    host.CallActivity(9, 10 + i, R"({"point":"secret-point"})");
+  }
+  EXPECT_EQ(log.Count("host: the activity method startFeedbackWebView is not available on this machine"), 1);
+  EXPECT_EQ(log.Count("host: ClipboardTools.copyTextToClipboard is not available on this machine"), 1);
+  EXPECT_EQ(log.Count("host: command 9 is not available on this machine"), 1);
+  for (const char* secret : {"secret", "777", "help.example"}) EXPECT_FALSE(log.Contains(secret)) << secret;
 }
 
 TEST(LinuxAndroidHost, DeviceModelIsTheTrimmedProductNameOrLinux) {
@@ -187,6 +294,37 @@ TEST(ScriptedAndroidHost, RecordsCallsAndAnswersEachQueuedReplyOnce) {
   EXPECT_EQ(FromJson(bridge->replies[1])->AsDict()->Get("cmdid").AsInt(), 3);
   EXPECT_EQ(FromJson(bridge->replies[1])->AsDict()->Get("data").AsText(), "second");
   EXPECT_EQ(host.PendingReplies(14), 0u);
+}
+
+TEST(ScriptedAndroidHost, ReplyModesAnswerNowLaterNeverOrTwice) {
+  support::FrameDriver driver;
+  auto bridge = MakeBridge();
+  ScriptedAndroidHost host;
+  using Mode = ScriptedAndroidHost::ReplyMode;
+  host.ReplyTo(6, "held", Mode::Later);
+  host.ReplyTo(7, "lost", Mode::Never);
+  host.ReplyTo(8, "echo", Mode::Twice);
+  host.ReplyTo(9, "now");
+
+  for (int command : {6, 7, 8, 9}) host.CallActivity(command, command * 10, "");
+  driver.step();
+  auto ids = [&] {
+    std::vector<int> out;
+    for (const auto& reply : bridge->replies) out.push_back(static_cast<int>(FromJson(reply)->AsDict()->Get("cmdid").AsInt()));
+    return out;
+  };
+  EXPECT_EQ(ids(), (std::vector<int>{80, 80, 90}));
+  EXPECT_EQ(host.HeldReplies(), 1u);
+
+  bridge->replies.clear();
+  EXPECT_EQ(host.ReleaseHeld(), 1u);
+  EXPECT_TRUE(bridge->replies.empty());  // released replies arrive with the next frame too
+  driver.step();
+  EXPECT_EQ(ids(), (std::vector<int>{60}));
+  EXPECT_EQ(FromJson(bridge->replies[0])->AsDict()->Get("data").AsText(), "held");
+  EXPECT_EQ(host.ReleaseHeld(), 0u);
+  driver.steps(2);
+  EXPECT_EQ(bridge->replies.size(), 1u);  // the "never" reply stays unsent
 }
 
 TEST(ScriptedAndroidHost, HelperAnswersWhatWasSetAndRecordsArguments) {
