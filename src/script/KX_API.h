@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/Callback.h"
 #include "platform/runtime/Value.h"
@@ -102,7 +103,22 @@ class KX_API : public API {
   static bool DeleteDirctory(const std::string& SourceDir);
   static platform::ByteVector GetProtoBytes(const std::string& protoName);
   static void SetProtoBytes(const std::string& protoName, const platform::ByteVector& bytes);
+  // Removes the files that neither the manifest-shaped table {module:
+  // {path: ...}} nor `stetFiles` (a list of paths, or a table keyed by
+  // them) keeps, but only in the folders that hold a kept file, one level
+  // deep and never ".meta" files: the data folder's root and every folder
+  // no module names are left alone.
+  static void DeleteSurplusFiles(const platform::Value& data, const platform::Value& stetFiles = {});
+  // Appends the files below `path` (type 1: a folder, visited recursively;
+  // type 2: a file, added unless it ends in ".meta").
+  static void getSubFiles(const std::string& path, std::vector<std::string>& fileList, int type);
+  // Decodes the file's first run of eight-digit binary groups into bytes
+  // and writes the text back unchanged (the bytes have no use yet).
+  static void ChangeBtyeToString(const std::string& path);
   static void DeleteCache(std::string_view key);
+  static void CleanCache();
+  // Drops templates and assets nothing holds.
+  static void ClearMemory();
   static std::int64_t getTimeTick();
 
   // ---- Downloads
