@@ -1,7 +1,9 @@
 #pragma once
 
 #include "platform/runtime/HostObject.h"
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -126,6 +128,19 @@ class KX_API : public API {
   // Fetches `src` into `SavePath` (below the data folder), resuming a
   // temporary file left by an earlier attempt. A second download of a URL
   // already in flight is refused: callback(false) at once and none returned.
+  // A 206 must start where the kept bytes end; one starting elsewhere fails
+  // the download and drops the kept bytes, so the next attempt starts over.
+  // A 200 to a range request starts over; a 416 keeps the file only when
+  // the server's length says it is already whole.
+  // A download's limits: the whole request (0: none) and no byte moving.
+  static std::chrono::milliseconds downloadTimeout;
+  static std::chrono::milliseconds downloadStallTimeout;
+  // For tests: called after each batch of a download's bytes is appended
+  // and before the counter is saved, with the URL and the bytes kept; true
+  // stops the download there as a killed process would (no counter save,
+  // no completion callback).
+  static std::function<bool(const std::string& src, std::uint64_t kept)> downloadBatchHook;
+
   static std::shared_ptr<platform::HttpRequest> DownLoad(const std::string& src, const std::string& SavePath,
                                                          const platform::Value& progressHander,
                                                          const FlagHandler& callback);

@@ -3,12 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <vector>
 #include <string>
 
 #include "ScriptTestSupport.h"
@@ -19,6 +22,7 @@
 #include "script/KX_API.h"
 #include "platform/archive/Zip.h"
 #include "support/HttpServer.h"
+#include "support/LogCapture.h"
 #include "support/Subprocess.h"
 
 namespace {
@@ -35,6 +39,33 @@ void Write(const fs::path& file, const std::string& text) {
   fs::create_directories(file.parent_path());
   std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
 }
+
+// The sample update server as a child process on a free loopback port,
+// serving `root` with the given switches.
+class SampleServer {
+ public:
+  SampleServer(const fs::path& root, std::vector<std::string> flags) {
+    std::vector<std::string> argv = {PALVRENCO_SAMPLE_SERVER, "--root", root.string()};
+    if (std::find(flags.begin(), flags.end(), "--port") == flags.end()) flags.insert(flags.end(), {"--port", "0"});
+    argv.insert(argv.end(), flags.begin(), flags.end());
+    process_.emplace(argv);
+    if (!process_->WaitForError("serving")) return;
+    std::string line = process_->err();
+    port_ = line.substr(line.find("127.0.0.1:") + 10);
+    port_ = port_.substr(0, port_.find('/'));
+  }
+  ~SampleServer() {
+    process_->Signal(SIGTERM);
+    process_->Wait();
+  }
+  bool ok() const { return !port_.empty(); }
+  const std::string& port() const { return port_; }
+  std::string url(const std::string& path) const { return "http://127.0.0.1:" + port_ + path; }
+
+ private:
+  std::optional<support::Subprocess> process_;
+  std::string port_;
+};
 
 class KX_APIDownloadTest : public scripttest::ScriptFixture {
  protected:
@@ -59,6 +90,23 @@ class KX_APIDownloadTest : public scripttest::ScriptFixture {
   }
   static bool HasCounter(const std::string& url) {
     return platform::Settings::Current().HasKey(url + "DownloadProgress");
+  }
+
+  // Serves the test's body as the module file "hall/m.zip".
+  std::unique_ptr<SampleServer> Sample(std::vector<std::string> flags) {
+    Write(scratch.path() / "root/hall/m.zip", body);
+    auto sample = std::make_unique<SampleServer>(scratch.path() / "root", std::move(flags));
+    EXPECT_TRUE(sample->ok());
+    return sample;
+  }
+  void Keep(const std::string& url, std::size_t bytes) {
+    Write(Temp(url), body.substr(0, bytes));
+    platform::Settings::Current().SetString(url + "DownloadProgress", std::to_string(bytes));
+  }
+  ~KX_APIDownloadTest() override {
+    KX_API::downloadTimeout = std::chrono::milliseconds(0);
+    KX_API::downloadStallTimeout = platform::kWebStallTimeout;
+    KX_API::downloadBatchHook = nullptr;
   }
 
   support::HttpServer server;
@@ -195,6 +243,99 @@ TEST_F(KX_APIDownloadTest, AWholeReplyToARangeFromTheSampleServerStartsOver) {
   EXPECT_EQ(Read(data() / "mod/m.zip"), body) << "the kept prefix is not doubled";
   sample.Signal(SIGTERM);
   sample.Wait();
+}
+
+TEST_F(KX_APIDownloadTest, ASampleServerCutIsResumedFromTheKeptBytesByteExact) {
+  std::string url;
+  std::string port;
+  {
+    auto cut = Sample({"--cut-at", "3000"});
+    url = cut->url("/hall/m.zip");
+    port = cut->port();
+    EXPECT_EQ(Fetch(url), std::optional<bool>(false));
+  }
+  ASSERT_EQ(fs::file_size(Temp(url)), 3000u);
+  EXPECT_EQ(Counter(url), "3000");
+  // The same address again, now served whole: the rest is appended and the
+  // result is the file, byte for byte.
+  auto whole = Sample({"--port", port});
+  ASSERT_EQ(whole->url("/hall/m.zip"), url);
+  support::LogCapture heard;
+  EXPECT_EQ(Fetch(url), std::optional<bool>(true));
+  EXPECT_EQ(Read(data() / "mod/m.zip"), body);
+  EXPECT_EQ(heard.Count("the server sent the whole file"), 0) << "a 206, not a fresh start";
+  EXPECT_FALSE(HasCounter(url));
+}
+
+TEST_F(KX_APIDownloadTest, RepliesThatDoNotContinueTheKeptBytesAreNeverAppended) {
+  {
+    // A 206 from another byte than the kept length fails and drops the
+    // kept bytes; the next attempt starts from byte 0.
+    auto skewed = Sample({"--skew-range", "1000"});
+    std::string url = skewed->url("/hall/m.zip");
+    Keep(url, 3000);
+    EXPECT_EQ(Fetch(url), std::optional<bool>(false));
+    EXPECT_FALSE(fs::exists(Temp(url)));
+    EXPECT_FALSE(HasCounter(url));
+    EXPECT_EQ(Fetch(url), std::optional<bool>(true));
+    EXPECT_EQ(Read(data() / "mod/m.zip"), body);
+  }
+  {
+    // A 416 keeps the kept bytes only when the server's length says they
+    // are the whole file.
+    auto refusing = Sample({"--refuse-range"});
+    std::string url = refusing->url("/hall/m.zip");
+    Keep(url, body.size());
+    EXPECT_EQ(Fetch(url), std::optional<bool>(true));
+    EXPECT_EQ(Read(data() / "mod/m.zip"), body);
+    Keep(url, 3000);
+    EXPECT_EQ(Fetch(url), std::optional<bool>(false));
+    EXPECT_FALSE(fs::exists(Temp(url)));
+    EXPECT_FALSE(HasCounter(url));
+  }
+}
+
+TEST_F(KX_APIDownloadTest, EachTimeOutKeepsTheBytesForTheNextAttempt) {
+  auto stalling = Sample({"--stall-ms", "4000"});
+  std::string url = stalling->url("/hall/m.zip");
+  struct Limit {
+    std::chrono::milliseconds whole, stall;
+  };
+  for (Limit limit : {Limit{std::chrono::milliseconds(300), std::chrono::milliseconds(0)},
+                      Limit{std::chrono::milliseconds(0), std::chrono::milliseconds(1)}}) {
+    KX_API::downloadTimeout = limit.whole;
+    KX_API::downloadStallTimeout = limit.stall;
+    Keep(url, 3000);
+    support::LogCapture heard;
+    EXPECT_EQ(Fetch(url), std::optional<bool>(false));
+    EXPECT_EQ(heard.Count("Processing the request Timed Out!"), 1);
+    EXPECT_EQ(fs::file_size(Temp(url)), 3000u);
+    EXPECT_EQ(Counter(url), "3000");
+  }
+}
+
+TEST_F(KX_APIDownloadTest, AKillBetweenAnAppendAndTheCounterDuplicatesNothing) {
+  body.clear();
+  for (int i = 0; i < 2 << 20; ++i) body += static_cast<char>((i * 131 + i / 977) & 0xff);
+  auto sample = Sample({});
+  std::string url = sample->url("/hall/m.zip");
+  std::uint64_t keptAtKill = 0;
+  KX_API::downloadBatchHook = [&](const std::string&, std::uint64_t kept) {
+    keptAtKill = kept;
+    return true;
+  };
+  auto request = KX_API::DownLoad(url, "mod/m.zip", {}, KX_API::FlagHandler([](bool) { ADD_FAILURE(); }));
+  for (int i = 0; i < 3000 && !request->isDone(); ++i) {
+    platform::WebClient::Current().Wait(std::chrono::milliseconds(5));
+    frames.step();
+  }
+  ASSERT_GT(keptAtKill, 0u);
+  EXPECT_EQ(fs::file_size(Temp(url)), keptAtKill);
+  EXPECT_EQ(Counter(url), "0") << "killed before the counter's save";
+
+  KX_API::downloadBatchHook = nullptr;
+  EXPECT_EQ(Fetch(url), std::optional<bool>(true));
+  EXPECT_TRUE(Read(data() / "mod/m.zip") == body);
 }
 
 }  // namespace
