@@ -20,6 +20,9 @@
 #include "platform/net/WebClient.h"
 #include "platform/storage/Settings.h"
 #include "script/KX_API.h"
+#include "script/KX_LuaGameStarter.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Resources.h"
 #include "platform/archive/Zip.h"
 #include "support/HttpServer.h"
 #include "support/LogCapture.h"
@@ -180,52 +183,72 @@ TEST_F(KX_APIDownloadTest, ASecondDownloadOfTheSameUrlAndEscapingPathsAreRefused
   EXPECT_THROW(KX_API::DownLoad(server.url("/files/m.zip"), "../out.zip", {}, {}), std::invalid_argument);
 }
 
-TEST_F(KX_APIDownloadTest, AScriptUpdatesAModuleEndToEndRefetchingAWrongCopy) {
-  // The module: one script in a zip; a damaged copy on the first mirror.
-  Write(scratch.path() / "module/lua/a.lua", "return 'new'");
+TEST_F(KX_APIDownloadTest, AScriptUpdatesAModuleEndToEndRefetchingAWrongCopyAndRestartsIntoIt) {
+  // The module: a new entry script in a zip; a damaged copy on the first mirror.
+  scripttest::WriteScript(scratch.path() / "module/lua/game.lua", R"(
+    version = "new"
+    local game = {}
+    function game.Start() started = (started or 0) + 1 end
+    return game)");
+  const std::string newGame = Read(scratch.path() / "module/lua/game.lua");
   ASSERT_TRUE(platform::Zip::Pack(scratch.path() / "mod.zip", scratch.path() / "module"));
   std::string zip = Read(scratch.path() / "mod.zip");
   server.AddFile("good/mod.zip", zip);
   server.AddFile("bad/mod.zip", zip.substr(0, zip.size() / 2));
-  Write(data() / "lua/a.lua", "return 'old'");
-  Write(data() / "config.txt", R"({"hall":{"lua/a.lua":{"md5":"old"}}})");
+  Write(data() / "config.txt", R"({"hall":{"lua/game.lua":{"md5":"old"}}})");
   KX_API::configsHt.reset();
 
-  StartEnv();
-  Run("DATA = '" + dataText() + "'\nZIPMD5 = '" + Util::md5(zip) + "'\nNEWMD5 = '" + Util::md5("return 'new'") +
-      "'\nMIRRORS = {'" + server.url("/files/bad/mod.zip") + "', '" + server.url("/files/good/mod.zip") + "'}");
-  Run(R"(
+  // The running game updates its module, then restarts into the new one.
+  scripttest::WriteScript(data() / "lua/game.lua",
+      "DATA = '" + dataText() + "'\nZIPMD5 = '" + Util::md5(zip) + "'\nNEWMD5 = '" + Util::md5(newGame) +
+      "'\nMIRRORS = {'" + server.url("/files/bad/mod.zip") + "', '" + server.url("/files/good/mod.zip") + "'}" + R"(
+    version = "old"
     steps = {}
-    local remote = { ["lua/a.lua"] = { md5 = NEWMD5 } }
-    local need = KX_API.CheckNeedUpdateFiles(remote, "hall", "md5")
-    steps[#steps + 1] = need
-    local function fetch(mirror)
-      KX_API.DownLoad(MIRRORS[mirror], "mod.zip", nil, function(ok)
-        steps[#steps + 1] = "download " .. tostring(ok)
-        KX_API.CheckFileMD5(DATA .. "mod.zip", ZIPMD5, function(equal)
-          steps[#steps + 1] = "md5 " .. tostring(equal)
-          if not equal then return fetch(mirror + 1) end
-          KX_API.UnpackFiles(DATA .. "mod.zip", DATA, nil, function(file)
-            KX_API.UpdateConfigs("hall", remote)
-            KX_API.CheckFilesMD5(remote, "hall", "md5", function(changed)
-              steps[#steps + 1] = "check '" .. changed .. "'"
-              updated = dofile(DATA .. "lua/a.lua")
+    local game = {}
+    function game.Start()
+      local remote = { ["lua/game.lua"] = { md5 = NEWMD5 } }
+      steps[#steps + 1] = KX_API.CheckNeedUpdateFiles(remote, "hall", "md5")
+      local function fetch(mirror)
+        KX_API.DownLoad(MIRRORS[mirror], "mod.zip", nil, function(ok)
+          steps[#steps + 1] = "download " .. tostring(ok)
+          KX_API.CheckFileMD5(DATA .. "mod.zip", ZIPMD5, function(equal)
+            steps[#steps + 1] = "md5 " .. tostring(equal)
+            if not equal then return fetch(mirror + 1) end
+            KX_API.UnpackFiles(DATA .. "mod.zip", DATA, nil, function(file)
+              KX_API.UpdateConfigs("hall", remote)
+              KX_API.CheckFilesMD5(remote, "hall", "md5", function(changed)
+                steps[#steps + 1] = "check '" .. changed .. "'"
+                KX_API.SaveFile("steps.txt", table.concat(steps, ";"))
+                game.this:ReStart()
+              end)
             end)
           end)
         end)
-      end)
+      end
+      fetch(1)
     end
-    fetch(1)
-  )");
-  for (int i = 0; i < 3000 && Run("return updated == nil").first.AsBool(); ++i) {
+    return game)");
+  KX_LuaGameStarter::RegisterTemplates();
+  auto prefab = platform::Resources::LoadTemplate(KX_LuaGameStarter::kTemplatePath);
+  ASSERT_NE(prefab, nullptr);
+  auto manager = platform::Object::Instantiate(*prefab);
+  manager->SetName("GameManager");
+  auto starter = manager->GetComponent<KX_LuaGameStarter>();
+  auto version = [] { return API::env() ? API::env()->Get("version").ToString() : std::string(); };
+  for (int i = 0; i < 3000 && version() != "new"; ++i) {
     platform::WebClient::Current().Wait(std::chrono::milliseconds(5));
-    frames.step();
+    frames.step(0.03);
   }
-  EXPECT_EQ(Run("return updated").first.AsText(), "new");
-  EXPECT_EQ(Run("return table.concat(steps, ';')").first.AsText(),
-            R"({"lua/a.lua":{"md5":")" + Util::md5("return 'new'") +
-                R"("}};download true;md5 false;download true;md5 true;check '')");
-  EXPECT_EQ(Read(data() / "config.txt"), R"({"hall":{"lua/a.lua":{"md5":")" + Util::md5("return 'new'") + R"("}}})");
+  ASSERT_EQ(version(), "new");
+  for (int i = 0; i < 10 && !starter->Bound(); ++i) frames.step(0.03);
+  EXPECT_EQ(API::env()->Get("started").AsInt(), 1) << "the new game's Start ran once";
+  for (int i = 0; i < 500 && !fs::exists(data() / "steps.txt"); ++i) frames.step(0.03);
+  EXPECT_EQ(Read(data() / "steps.txt"), R"({"lua/game.lua":{"md5":")" + Util::md5(newGame) +
+                                            R"("}};download true;md5 false;download true;md5 true;check '')");
+  EXPECT_EQ(Read(data() / "lua/game.lua"), newGame);
+  EXPECT_EQ(Read(data() / "config.txt"), R"({"hall":{"lua/game.lua":{"md5":")" + Util::md5(newGame) + R"("}}})");
+  platform::Object::Destroy(manager);
+  frames.step(0.03);
 }
 
 TEST_F(KX_APIDownloadTest, AWholeReplyToARangeFromTheSampleServerStartsOver) {
