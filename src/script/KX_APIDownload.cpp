@@ -8,6 +8,7 @@
 // counter behind, never the file, so no byte is duplicated.
 
 #include <charconv>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -49,11 +50,17 @@ void RemoveFile(const std::string& path) {
   fs::remove(path, ec);
 }
 
-void SaveCounter(const std::string& key, std::uint64_t count) {
+void SaveCounter(const std::string& key, std::uint64_t count, bool flush = true) {
   platform::Settings& settings = platform::Settings::Current();
   settings.SetString(key, std::to_string(count));
-  settings.Save();
+  if (flush) settings.Save();
 }
+
+// How often a running download writes the saved settings to storage. The
+// resume point is the temporary file's length, so a counter on disk that
+// lags by a few batches loses nothing; a write after every batch would cost
+// two disk syncs each time.
+constexpr std::chrono::milliseconds kCounterFlushEvery{250};
 
 // The first byte of a "bytes S-E/T" Content-Range; none when malformed.
 std::optional<std::uint64_t> RangeStart(const std::optional<std::string>& header) {
@@ -87,6 +94,7 @@ struct Download {
   std::ofstream out;         // open once a reply's bytes are known to belong
   bool refused = false;      // a 206 that does not continue the kept bytes
   bool killed = false;       // stopped by the test hook
+  std::chrono::steady_clock::time_point lastFlush{};
 
   void Discard() {
     if (out.is_open()) out.close();
@@ -141,7 +149,10 @@ struct Download {
       request.Abort();
       return;
     }
-    SaveCounter(counterKey, kept);
+    const auto now = std::chrono::steady_clock::now();
+    const bool flush = now - lastFlush >= kCounterFlushEvery;
+    if (flush) lastFlush = now;
+    SaveCounter(counterKey, kept, flush);
   }
 
   bool Complete(const std::string& why) {

@@ -495,10 +495,16 @@ void WebClient::Pump() {
       }
     }
     if (t != nullptr && !t->pending.empty()) {
-      const std::string fragment = std::move(t->pending);
-      t->pending.clear();
+      // The buffer goes back to the transfer afterwards, so a long download
+      // reuses one allocation instead of growing a new one every Pump.
+      std::string fragment;
+      fragment.swap(t->pending);
       t->request.onData(id, fragment);
       t = find();
+      if (t != nullptr && t->pending.empty()) {
+        fragment.clear();
+        t->pending.swap(fragment);
+      }
     }
     if (t != nullptr && t->progressChanged) {
       t->progressChanged = false;
