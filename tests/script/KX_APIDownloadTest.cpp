@@ -361,4 +361,22 @@ TEST_F(KX_APIDownloadTest, AKillBetweenAnAppendAndTheCounterDuplicatesNothing) {
   EXPECT_TRUE(Read(data() / "mod/m.zip") == body);
 }
 
+TEST_F(KX_APIDownloadTest, QueriesNeverReachTheLog) {
+  {
+    auto skewed = Sample({"--skew-range", "10"});
+    std::string url = skewed->url("/hall/m.zip?sk=SECRET");
+    Keep(url, 3000);
+    EXPECT_EQ(Fetch(url), std::optional<bool>(false));
+  }
+  EXPECT_EQ(Fetch(server.url("/files/m.zip?sk=SECRET")), std::optional<bool>(true));
+  EXPECT_EQ(Fetch(server.url("/files/none.zip?sk=SECRET")), std::optional<bool>(false));
+  std::string stalled = server.url("/stall?sk=SECRET");
+  auto first = KX_API::DownLoad(stalled, "a.bin", {}, {});
+  EXPECT_FALSE(KX_API::DownLoad(stalled, "b.bin", {}, {}));
+  first->Abort();
+  for (int i = 0; i < 100 && !first->isDone(); ++i) frames.step();
+  EXPECT_TRUE(log.Contains("/files/m.zip")) << "the address itself is logged";
+  for (const std::string& line : log.texts()) EXPECT_EQ(line.find("SECRET"), std::string::npos) << line;
+}
+
 }  // namespace
