@@ -10,6 +10,7 @@ packages=(
   liblua5.4-dev libarchive-dev zlib1g-dev libcurl4-openssl-dev libcpp-httplib-dev libasio-dev libpugixml-dev
   libstb-dev clang-14 libclang-rt-14-dev
   zip unzip libarchive-tools python3
+  curl
 )
 
 missing=()

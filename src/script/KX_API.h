@@ -1,11 +1,14 @@
 #pragma once
 
 #include "platform/runtime/HostObject.h"
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/Callback.h"
 #include "platform/runtime/Value.h"
@@ -102,7 +105,22 @@ class KX_API : public API {
   static bool DeleteDirctory(const std::string& SourceDir);
   static platform::ByteVector GetProtoBytes(const std::string& protoName);
   static void SetProtoBytes(const std::string& protoName, const platform::ByteVector& bytes);
+  // Removes the files that neither the manifest-shaped table {module:
+  // {path: ...}} nor `stetFiles` (a list of paths, or a table keyed by
+  // them) keeps, but only in the folders that hold a kept file, one level
+  // deep and never ".meta" files: the data folder's root and every folder
+  // no module names are left alone.
+  static void DeleteSurplusFiles(const platform::Value& data, const platform::Value& stetFiles = {});
+  // Appends the files below `path` (type 1: a folder, visited recursively;
+  // type 2: a file, added unless it ends in ".meta").
+  static void getSubFiles(const std::string& path, std::vector<std::string>& fileList, int type);
+  // Decodes the file's first run of eight-digit binary groups into bytes
+  // and writes the text back unchanged (the bytes have no use yet).
+  static void ChangeBtyeToString(const std::string& path);
   static void DeleteCache(std::string_view key);
+  static void CleanCache();
+  // Drops templates and assets nothing holds.
+  static void ClearMemory();
   static std::int64_t getTimeTick();
 
   // ---- Downloads
@@ -110,6 +128,19 @@ class KX_API : public API {
   // Fetches `src` into `SavePath` (below the data folder), resuming a
   // temporary file left by an earlier attempt. A second download of a URL
   // already in flight is refused: callback(false) at once and none returned.
+  // A 206 must start where the kept bytes end; one starting elsewhere fails
+  // the download and drops the kept bytes, so the next attempt starts over.
+  // A 200 to a range request starts over; a 416 keeps the file only when
+  // the server's length says it is already whole.
+  // A download's limits: the whole request (0: none) and no byte moving.
+  static std::chrono::milliseconds downloadTimeout;
+  static std::chrono::milliseconds downloadStallTimeout;
+  // For tests: called after each batch of a download's bytes is appended
+  // and before the counter is saved, with the URL and the bytes kept; true
+  // stops the download there as a killed process would (no counter save,
+  // no completion callback).
+  static std::function<bool(const std::string& src, std::uint64_t kept)> downloadBatchHook;
+
   static std::shared_ptr<platform::HttpRequest> DownLoad(const std::string& src, const std::string& SavePath,
                                                          const platform::Value& progressHander,
                                                          const FlagHandler& callback);

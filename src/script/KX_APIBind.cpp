@@ -47,7 +47,12 @@ void DeclareKX_API(platform::ClassRegistry& registry) {
       .Static("DeleteDirctory", &KX_API::DeleteDirctory)
       .Static("GetProtoBytes", &KX_API::GetProtoBytes)
       .Static("SetProtoBytes", &KX_API::SetProtoBytes)
+      .Static("DeleteSurplusFiles", [](const Value& data) { KX_API::DeleteSurplusFiles(data); })
+      .Static("DeleteSurplusFiles", &KX_API::DeleteSurplusFiles)
+      .Static("ChangeBtyeToString", &KX_API::ChangeBtyeToString)
       .Static("DeleteCache", &KX_API::DeleteCache)
+      .Static("CleanCache", &KX_API::CleanCache)
+      .Static("ClearMemory", &KX_API::ClearMemory)
       .Static("getTimeTick", &KX_API::getTimeTick)
       .Static("DownLoad", &KX_API::DownLoad)
       .Register(registry);

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <exception>
+#include <filesystem>
+#include <map>
+#include <optional>
 #include <thread>
 #include <vector>
 #include <memory>
@@ -16,6 +19,7 @@
 #include "script/ResourcePaths.h"
 #include "script/_KX_API.h"
 
+namespace fs = std::filesystem;
 using platform::Value;
 using platform::ValueDict;
 
@@ -72,35 +76,65 @@ void KX_API::CheckFileMD5(const std::string& sourcePath, const std::string& md5,
 
 namespace {
 
+// Confines a share's paths below one root, resolving each folder once: the
+// files of a module sit in a few folders, and following a folder's links
+// costs several system calls that would otherwise be paid for every file.
+class ShareRoot {
+ public:
+  explicit ShareRoot(std::string root) : root_(std::move(root)) {}
+
+  std::optional<std::string> File(const std::string& path) {
+    if (root_.empty()) return std::nullopt;
+    const fs::path wanted = (fs::path(root_) / path).lexically_normal();
+    const std::string parent = wanted.parent_path().string();
+    if (auto it = folders_.find(parent); it != folders_.end() && wanted.has_filename()) {
+      if (!it->second) return std::nullopt;
+      return (fs::path(*it->second) / wanted.filename()).string();
+    }
+    auto file = KX_API::ConfinedFile(root_, path);
+    if (file && wanted.has_filename()) folders_[parent] = fs::path(*file).parent_path().string();
+    return file;
+  }
+
+ private:
+  std::string root_;
+  std::map<std::string, std::optional<std::string>> folders_;
+};
+
 // One share of a list check: its entries in list order, checked on one worker.
 void CheckShare(ListCheck& check, const std::string& platformName) {
+  ShareRoot data(check.asstRoot);
+  ShareRoot packaged(check.packaged);
   for (const auto& [key, value] : check.newList) {
     const std::string& name = key.text();
     if (name.ends_with(".ab") && name.find(platformName) == std::string::npos) continue;
     std::string path(resource::WithoutLeadingSlash(name));
-    auto file = KX_API::ConfinedFile(check.asstRoot, path);
+    auto file = data.File(path);
     if (!file) continue;
-    if (!resource::IsFile(*file) && !check.packaged.empty()) {
-      if (auto packaged = KX_API::ConfinedFile(check.packaged, path); packaged && resource::IsFile(*packaged)) {
-        file = packaged;
+    bool exists = resource::IsFile(*file);
+    if (!exists && !check.packaged.empty()) {
+      if (auto other = packaged.File(path); other && resource::IsFile(*other)) {
+        file = other;
+        exists = true;
       }
     }
     std::string stored = value.AsDict() ? value.AsDict()->Get(check.md5Key).ToString() : std::string();
     std::string actual;
-    if (resource::IsFile(*file)) {
+    if (exists) {
       try {
         actual = Util::md5file(*file);
       } catch (const std::exception& e) {
         platform::Log::Error(e.what());  // unreadable: it needs a download
       }
     }
-    std::string line = "changeMd5>>>>>=" + stored + ",[md5=>" + actual + "____filename:" + *file;
-    if (!actual.empty() && actual == stored) {
-      platform::Log::Info("____this is OK_________changeMd5=" + line);
-    } else {
-      platform::Log::Info("changeMd5=" + line);
-      check.changeMd5Data.Set(path, value);
+    const bool equal = !actual.empty() && actual == stored;
+    // One line a file is noise at the usual level and, over thousands of
+    // files, a measurable share of the check: written only when debugging.
+    if (platform::Log::Enabled(platform::LogLevel::Debug)) {
+      std::string line = "changeMd5>>>>>=" + stored + ",[md5=>" + actual + "____filename:" + *file;
+      platform::Log::Debug((equal ? "____this is OK_________changeMd5=" : "changeMd5=") + line);
     }
+    if (!equal) check.changeMd5Data.Set(path, value);
   }
 }
 

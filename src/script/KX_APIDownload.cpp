@@ -1,16 +1,18 @@
 // Resumable downloads into a temporary file named by the URL's MD5.
 //
 // The bytes kept so far live in the temporary file; its length is the
-// resume point, and the saved counter follows it. A transfer's fragments go
-// to a scratch file beside it first, because whether they continue the kept
-// bytes (206) or replace them (200) is known only from the reply's status:
-// once it is known they are appended or take the file's place, and error
-// bodies never become file data. A kill mid-transfer loses only that
-// attempt's fragments; it can never duplicate bytes.
+// resume point, and the saved counter follows it after every batch. A
+// reply's head decides what its body is: a 206 that starts at the kept
+// length is appended, a 200 replaces the kept bytes, anything else is not
+// file data. A kill between an append and the counter's save leaves the
+// counter behind, never the file, so no byte is duplicated.
 
+#include <charconv>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <system_error>
@@ -19,6 +21,7 @@
 #include "platform/engine/Log.h"
 #include "platform/net/HttpRequest.h"
 #include "platform/net/LogSafeUrl.h"
+#include "platform/net/WebClient.h"
 #include "platform/storage/Settings.h"
 #include "script/KX_API.h"
 
@@ -47,64 +50,137 @@ void RemoveFile(const std::string& path) {
   fs::remove(path, ec);
 }
 
-void SaveCounter(const std::string& key, std::uint64_t count) {
+void SaveCounter(const std::string& key, std::uint64_t count, bool flush = true) {
   platform::Settings& settings = platform::Settings::Current();
   settings.SetString(key, std::to_string(count));
-  settings.Save();
+  if (flush) settings.Save();
 }
 
-void AppendFile(const std::string& from, const std::string& to) {
-  std::ifstream in(from, std::ios::binary);
-  std::ofstream out(to, std::ios::binary | std::ios::app);
-  out << in.rdbuf();
-  out.flush();
-  if (!out) throw std::runtime_error("cannot append to " + to);
+// How often a running download writes the saved settings to storage. The
+// resume point is the temporary file's length, so a counter on disk that
+// lags by a few batches loses nothing; a write after every batch would cost
+// two disk syncs each time.
+constexpr std::chrono::milliseconds kCounterFlushEvery{250};
+
+// The first byte of a "bytes S-E/T" Content-Range; none when malformed.
+std::optional<std::uint64_t> RangeStart(const std::optional<std::string>& header) {
+  if (!header || !header->starts_with("bytes ")) return std::nullopt;
+  std::uint64_t start = 0;
+  const char* first = header->data() + 6;
+  auto [end, ec] = std::from_chars(first, header->data() + header->size(), start);
+  if (ec != std::errc() || end == first || *end != '-') return std::nullopt;
+  return start;
+}
+
+// The whole length of a "bytes */T" (or "bytes S-E/T") Content-Range.
+std::optional<std::uint64_t> RangeTotal(const std::optional<std::string>& header) {
+  if (!header) return std::nullopt;
+  auto slash = header->rfind('/');
+  if (slash == std::string::npos) return std::nullopt;
+  std::uint64_t total = 0;
+  auto [end, ec] = std::from_chars(header->data() + slash + 1, header->data() + header->size(), total);
+  if (ec != std::errc() || end != header->data() + header->size()) return std::nullopt;
+  return total;
 }
 
 struct Download {
   std::string src;
   std::string tmpFile;
-  std::string incoming;
   std::string SavePath;
   std::string counterKey;
   KX_API::FlagHandler callback;
-  std::shared_ptr<std::ofstream> out;
+  std::uint64_t offset = 0;  // the byte the request asked to start at
+  std::uint64_t kept = 0;    // bytes in the temporary file
+  std::ofstream out;         // open once a reply's bytes are known to belong
+  bool refused = false;      // a 206 that does not continue the kept bytes
+  bool killed = false;       // stopped by the test hook
+  std::chrono::steady_clock::time_point lastFlush{};
 
-  // Folds the attempt's fragments into the temporary file by the status.
-  void Merge(int status) {
-    if (out) out->close();
-    std::error_code ec;
-    if (status == 200) {
-      fs::rename(incoming, tmpFile, ec);  // a fresh start: the old prefix goes
-    } else if (status == 206) {
-      AppendFile(incoming, tmpFile);
+  void Discard() {
+    if (out.is_open()) out.close();
+    RemoveFile(tmpFile);
+    platform::Settings::Current().DeleteKey(counterKey);
+    platform::Settings::Current().Save();
+  }
+
+  // The reply's head says whether its body continues the kept bytes (206
+  // from the counter), replaces them (200) or is none of the file's (any
+  // other status: such bodies are never streamed).
+  void OnHead(HttpRequest& request, const platform::HttpResponse& head) {
+    if (out.is_open()) out.close();
+    if (head.statusCode == 200) {
+      if (offset > 0) platform::Log::Info("the server sent the whole file: " + platform::LogSafeUrl(src) + " starts over");
+      out.open(tmpFile, std::ios::binary | std::ios::trunc);
+      kept = 0;
+      SaveCounter(counterKey, 0);
+    } else if (head.statusCode == 206) {
+      auto start = RangeStart(head.GetFirstHeaderValue("Content-Range"));
+      if (!start || *start != offset) {
+        platform::Log::Error("the server resumed " + platform::LogSafeUrl(src) + " at " +
+                             (start ? "byte " + std::to_string(*start) : std::string("no stated byte")) +
+                             " instead of " + std::to_string(offset) + ": the kept bytes are dropped");
+        refused = true;
+        Discard();
+        request.Abort();
+        return;
+      }
+      out.open(tmpFile, std::ios::binary | std::ios::app);
+      kept = offset;
     }
-    RemoveFile(incoming);
-    if (status == 416) {
-      // The kept bytes cannot be continued: start from byte 0 next time.
-      RemoveFile(tmpFile);
-      platform::Settings::Current().DeleteKey(counterKey);
-      platform::Settings::Current().Save();
+    if (out.is_open() || head.statusCode == 200 || head.statusCode == 206) {
+      if (!out) throw std::runtime_error("cannot write " + tmpFile);
+    }
+  }
+
+  void OnFragment(std::string_view fragment) {
+    if (!out.is_open()) return;
+    out.write(fragment.data(), static_cast<std::streamsize>(fragment.size()));
+    kept += fragment.size();
+  }
+
+  // After every batch: the bytes reach the file, then the counter follows.
+  void OnBatchEnd(HttpRequest& request) {
+    if (!out.is_open()) return;
+    out.flush();
+    if (!out) throw std::runtime_error("cannot write " + tmpFile);
+    if (KX_API::downloadBatchHook && KX_API::downloadBatchHook(src, kept)) {
+      killed = true;
+      out.close();
+      request.Abort();
       return;
     }
-    SaveCounter(counterKey, SizeOf(tmpFile));
+    const auto now = std::chrono::steady_clock::now();
+    const bool flush = now - lastFlush >= kCounterFlushEvery;
+    if (flush) lastFlush = now;
+    SaveCounter(counterKey, kept, flush);
+  }
+
+  bool Complete(const std::string& why) {
+    std::error_code ec;
+    fs::rename(tmpFile, SavePath, ec);
+    if (ec) {
+      platform::Log::Error("cannot move the download to " + SavePath + ": " + ec.message());
+      return false;
+    }
+    platform::Log::Info(why);
+    platform::Settings::Current().DeleteKey(counterKey);
+    platform::Settings::Current().Save();
+    return true;
   }
 
   bool Finish(HttpRequest& request, const platform::HttpResponse* response) {
-    Merge(request.lastStatus());
+    if (out.is_open()) out.close();
+    if (refused || killed) return false;
+    if (fs::exists(tmpFile)) SaveCounter(counterKey, SizeOf(tmpFile));
     switch (request.state()) {
       case HttpRequestState::Finished:
-        if (response && response->isSuccess()) {
-          platform::Log::Info("success");
-          std::error_code ec;
-          fs::rename(tmpFile, SavePath, ec);
-          if (ec) {
-            platform::Log::Error("cannot move the download to " + SavePath + ": " + ec.message());
-            return false;
-          }
-          platform::Settings::Current().DeleteKey(counterKey);
-          platform::Settings::Current().Save();
-          return true;
+        if (response && (response->statusCode == 200 || response->statusCode == 206)) return Complete("success");
+        if (response && response->statusCode == 416) {
+          // Nothing past the kept bytes: they are the whole file when the
+          // server's length says so, else they cannot be continued.
+          auto total = RangeTotal(response->GetFirstHeaderValue("Content-Range"));
+          if (total && *total > 0 && *total == SizeOf(tmpFile)) return Complete("success: the kept bytes are whole");
+          Discard();
         }
         platform::Log::Warning("Request finished Successfully, but the server sent an error. Status Code: " +
                                std::to_string(response ? response->statusCode : 0) + "-" +
@@ -125,6 +201,10 @@ struct Download {
 
 }  // namespace
 
+std::chrono::milliseconds KX_API::downloadTimeout{0};
+std::chrono::milliseconds KX_API::downloadStallTimeout = platform::kWebStallTimeout;
+std::function<bool(const std::string&, std::uint64_t)> KX_API::downloadBatchHook;
+
 std::shared_ptr<HttpRequest> KX_API::DownLoad(const std::string& src, const std::string& SavePath,
                                               const Value& progressHander, const FlagHandler& callback) {
   platform::Log::Info("src   :" + platform::LogSafeUrl(src));
@@ -133,7 +213,6 @@ std::shared_ptr<HttpRequest> KX_API::DownLoad(const std::string& src, const std:
   download->src = src;
   download->SavePath = DataFile(SavePath);
   download->tmpFile = Util::GetDataPath() + Util::md5(src);
-  download->incoming = download->tmpFile + ".part";
   download->counterKey = src + "DownloadProgress";
   download->callback = callback;
   platform::Log::Info(download->tmpFile);
@@ -158,15 +237,16 @@ std::shared_ptr<HttpRequest> KX_API::DownLoad(const std::string& src, const std:
     RemoveFile(download->tmpFile);
     SaveCounter(download->counterKey, 0);
   }
-  RemoveFile(download->incoming);
   RemoveFile(download->SavePath);
+  download->offset = offset;
 
   auto request = std::make_shared<HttpRequest>(src, platform::HttpMethod::Get);
   if (offset > 0) request->SetRange("bytes=" + std::to_string(offset) + "-");
-  download->out = std::make_shared<std::ofstream>(download->incoming, std::ios::binary | std::ios::trunc);
-  request->SetOnFragment([download](HttpRequest&, std::string_view fragment) {
-    download->out->write(fragment.data(), static_cast<std::streamsize>(fragment.size()));
-  });
+  request->SetTimeout(downloadTimeout);
+  request->SetStallTimeout(downloadStallTimeout);
+  request->SetOnHeaders([download](HttpRequest& self, const platform::HttpResponse& head) { download->OnHead(self, head); });
+  request->SetOnFragment([download](HttpRequest&, std::string_view fragment) { download->OnFragment(fragment); });
+  request->SetOnFragmentsEnd([download](HttpRequest& self) { download->OnBatchEnd(self); });
   if (auto progress = progressHander.AsCallable()) {
     request->SetOnDownloadProgress([progress](HttpRequest& self, std::uint64_t received, std::uint64_t total) {
       Value args[] = {Value(self.shared_from_this()), Value(received), Value(total)};
@@ -181,6 +261,7 @@ std::shared_ptr<HttpRequest> KX_API::DownLoad(const std::string& src, const std:
       platform::Log::Error(std::string("the download could not be kept: ") + e.what());
     }
     InFlight().erase(download->src);
+    if (download->killed) return;
     if (download->callback) download->callback(ok);
   });
   InFlight().insert(src);

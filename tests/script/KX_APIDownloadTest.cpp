@@ -3,12 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <vector>
 #include <string>
 
 #include "ScriptTestSupport.h"
@@ -17,8 +20,12 @@
 #include "platform/net/WebClient.h"
 #include "platform/storage/Settings.h"
 #include "script/KX_API.h"
+#include "script/KX_LuaGameStarter.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Resources.h"
 #include "platform/archive/Zip.h"
 #include "support/HttpServer.h"
+#include "support/LogCapture.h"
 #include "support/Subprocess.h"
 
 namespace {
@@ -35,6 +42,33 @@ void Write(const fs::path& file, const std::string& text) {
   fs::create_directories(file.parent_path());
   std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
 }
+
+// The sample update server as a child process on a free loopback port,
+// serving `root` with the given switches.
+class SampleServer {
+ public:
+  SampleServer(const fs::path& root, std::vector<std::string> flags) {
+    std::vector<std::string> argv = {PALVRENCO_SAMPLE_SERVER, "--root", root.string()};
+    if (std::find(flags.begin(), flags.end(), "--port") == flags.end()) flags.insert(flags.end(), {"--port", "0"});
+    argv.insert(argv.end(), flags.begin(), flags.end());
+    process_.emplace(argv);
+    if (!process_->WaitForError("serving")) return;
+    std::string line = process_->err();
+    port_ = line.substr(line.find("127.0.0.1:") + 10);
+    port_ = port_.substr(0, port_.find('/'));
+  }
+  ~SampleServer() {
+    process_->Signal(SIGTERM);
+    process_->Wait();
+  }
+  bool ok() const { return !port_.empty(); }
+  const std::string& port() const { return port_; }
+  std::string url(const std::string& path) const { return "http://127.0.0.1:" + port_ + path; }
+
+ private:
+  std::optional<support::Subprocess> process_;
+  std::string port_;
+};
 
 class KX_APIDownloadTest : public scripttest::ScriptFixture {
  protected:
@@ -59,6 +93,23 @@ class KX_APIDownloadTest : public scripttest::ScriptFixture {
   }
   static bool HasCounter(const std::string& url) {
     return platform::Settings::Current().HasKey(url + "DownloadProgress");
+  }
+
+  // Serves the test's body as the module file "hall/m.zip".
+  std::unique_ptr<SampleServer> Sample(std::vector<std::string> flags) {
+    Write(scratch.path() / "root/hall/m.zip", body);
+    auto sample = std::make_unique<SampleServer>(scratch.path() / "root", std::move(flags));
+    EXPECT_TRUE(sample->ok());
+    return sample;
+  }
+  void Keep(const std::string& url, std::size_t bytes) {
+    Write(Temp(url), body.substr(0, bytes));
+    platform::Settings::Current().SetString(url + "DownloadProgress", std::to_string(bytes));
+  }
+  ~KX_APIDownloadTest() override {
+    KX_API::downloadTimeout = std::chrono::milliseconds(0);
+    KX_API::downloadStallTimeout = platform::kWebStallTimeout;
+    KX_API::downloadBatchHook = nullptr;
   }
 
   support::HttpServer server;
@@ -132,52 +183,72 @@ TEST_F(KX_APIDownloadTest, ASecondDownloadOfTheSameUrlAndEscapingPathsAreRefused
   EXPECT_THROW(KX_API::DownLoad(server.url("/files/m.zip"), "../out.zip", {}, {}), std::invalid_argument);
 }
 
-TEST_F(KX_APIDownloadTest, AScriptUpdatesAModuleEndToEndRefetchingAWrongCopy) {
-  // The module: one script in a zip; a damaged copy on the first mirror.
-  Write(scratch.path() / "module/lua/a.lua", "return 'new'");
+TEST_F(KX_APIDownloadTest, AScriptUpdatesAModuleEndToEndRefetchingAWrongCopyAndRestartsIntoIt) {
+  // The module: a new entry script in a zip; a damaged copy on the first mirror.
+  scripttest::WriteScript(scratch.path() / "module/lua/game.lua", R"(
+    version = "new"
+    local game = {}
+    function game.Start() started = (started or 0) + 1 end
+    return game)");
+  const std::string newGame = Read(scratch.path() / "module/lua/game.lua");
   ASSERT_TRUE(platform::Zip::Pack(scratch.path() / "mod.zip", scratch.path() / "module"));
   std::string zip = Read(scratch.path() / "mod.zip");
   server.AddFile("good/mod.zip", zip);
   server.AddFile("bad/mod.zip", zip.substr(0, zip.size() / 2));
-  Write(data() / "lua/a.lua", "return 'old'");
-  Write(data() / "config.txt", R"({"hall":{"lua/a.lua":{"md5":"old"}}})");
+  Write(data() / "config.txt", R"({"hall":{"lua/game.lua":{"md5":"old"}}})");
   KX_API::configsHt.reset();
 
-  StartEnv();
-  Run("DATA = '" + dataText() + "'\nZIPMD5 = '" + Util::md5(zip) + "'\nNEWMD5 = '" + Util::md5("return 'new'") +
-      "'\nMIRRORS = {'" + server.url("/files/bad/mod.zip") + "', '" + server.url("/files/good/mod.zip") + "'}");
-  Run(R"(
+  // The running game updates its module, then restarts into the new one.
+  scripttest::WriteScript(data() / "lua/game.lua",
+      "DATA = '" + dataText() + "'\nZIPMD5 = '" + Util::md5(zip) + "'\nNEWMD5 = '" + Util::md5(newGame) +
+      "'\nMIRRORS = {'" + server.url("/files/bad/mod.zip") + "', '" + server.url("/files/good/mod.zip") + "'}" + R"(
+    version = "old"
     steps = {}
-    local remote = { ["lua/a.lua"] = { md5 = NEWMD5 } }
-    local need = KX_API.CheckNeedUpdateFiles(remote, "hall", "md5")
-    steps[#steps + 1] = need
-    local function fetch(mirror)
-      KX_API.DownLoad(MIRRORS[mirror], "mod.zip", nil, function(ok)
-        steps[#steps + 1] = "download " .. tostring(ok)
-        KX_API.CheckFileMD5(DATA .. "mod.zip", ZIPMD5, function(equal)
-          steps[#steps + 1] = "md5 " .. tostring(equal)
-          if not equal then return fetch(mirror + 1) end
-          KX_API.UnpackFiles(DATA .. "mod.zip", DATA, nil, function(file)
-            KX_API.UpdateConfigs("hall", remote)
-            KX_API.CheckFilesMD5(remote, "hall", "md5", function(changed)
-              steps[#steps + 1] = "check '" .. changed .. "'"
-              updated = dofile(DATA .. "lua/a.lua")
+    local game = {}
+    function game.Start()
+      local remote = { ["lua/game.lua"] = { md5 = NEWMD5 } }
+      steps[#steps + 1] = KX_API.CheckNeedUpdateFiles(remote, "hall", "md5")
+      local function fetch(mirror)
+        KX_API.DownLoad(MIRRORS[mirror], "mod.zip", nil, function(ok)
+          steps[#steps + 1] = "download " .. tostring(ok)
+          KX_API.CheckFileMD5(DATA .. "mod.zip", ZIPMD5, function(equal)
+            steps[#steps + 1] = "md5 " .. tostring(equal)
+            if not equal then return fetch(mirror + 1) end
+            KX_API.UnpackFiles(DATA .. "mod.zip", DATA, nil, function(file)
+              KX_API.UpdateConfigs("hall", remote)
+              KX_API.CheckFilesMD5(remote, "hall", "md5", function(changed)
+                steps[#steps + 1] = "check '" .. changed .. "'"
+                KX_API.SaveFile("steps.txt", table.concat(steps, ";"))
+                game.this:ReStart()
+              end)
             end)
           end)
         end)
-      end)
+      end
+      fetch(1)
     end
-    fetch(1)
-  )");
-  for (int i = 0; i < 3000 && Run("return updated == nil").first.AsBool(); ++i) {
+    return game)");
+  KX_LuaGameStarter::RegisterTemplates();
+  auto prefab = platform::Resources::LoadTemplate(KX_LuaGameStarter::kTemplatePath);
+  ASSERT_NE(prefab, nullptr);
+  auto manager = platform::Object::Instantiate(*prefab);
+  manager->SetName("GameManager");
+  auto starter = manager->GetComponent<KX_LuaGameStarter>();
+  auto version = [] { return API::env() ? API::env()->Get("version").ToString() : std::string(); };
+  for (int i = 0; i < 3000 && version() != "new"; ++i) {
     platform::WebClient::Current().Wait(std::chrono::milliseconds(5));
-    frames.step();
+    frames.step(0.03);
   }
-  EXPECT_EQ(Run("return updated").first.AsText(), "new");
-  EXPECT_EQ(Run("return table.concat(steps, ';')").first.AsText(),
-            R"({"lua/a.lua":{"md5":")" + Util::md5("return 'new'") +
-                R"("}};download true;md5 false;download true;md5 true;check '')");
-  EXPECT_EQ(Read(data() / "config.txt"), R"({"hall":{"lua/a.lua":{"md5":")" + Util::md5("return 'new'") + R"("}}})");
+  ASSERT_EQ(version(), "new");
+  for (int i = 0; i < 10 && !starter->Bound(); ++i) frames.step(0.03);
+  EXPECT_EQ(API::env()->Get("started").AsInt(), 1) << "the new game's Start ran once";
+  for (int i = 0; i < 500 && !fs::exists(data() / "steps.txt"); ++i) frames.step(0.03);
+  EXPECT_EQ(Read(data() / "steps.txt"), R"({"lua/game.lua":{"md5":")" + Util::md5(newGame) +
+                                            R"("}};download true;md5 false;download true;md5 true;check '')");
+  EXPECT_EQ(Read(data() / "lua/game.lua"), newGame);
+  EXPECT_EQ(Read(data() / "config.txt"), R"({"hall":{"lua/game.lua":{"md5":")" + Util::md5(newGame) + R"("}}})");
+  platform::Object::Destroy(manager);
+  frames.step(0.03);
 }
 
 TEST_F(KX_APIDownloadTest, AWholeReplyToARangeFromTheSampleServerStartsOver) {
@@ -195,6 +266,117 @@ TEST_F(KX_APIDownloadTest, AWholeReplyToARangeFromTheSampleServerStartsOver) {
   EXPECT_EQ(Read(data() / "mod/m.zip"), body) << "the kept prefix is not doubled";
   sample.Signal(SIGTERM);
   sample.Wait();
+}
+
+TEST_F(KX_APIDownloadTest, ASampleServerCutIsResumedFromTheKeptBytesByteExact) {
+  std::string url;
+  std::string port;
+  {
+    auto cut = Sample({"--cut-at", "3000"});
+    url = cut->url("/hall/m.zip");
+    port = cut->port();
+    EXPECT_EQ(Fetch(url), std::optional<bool>(false));
+  }
+  ASSERT_EQ(fs::file_size(Temp(url)), 3000u);
+  EXPECT_EQ(Counter(url), "3000");
+  // The same address again, now served whole: the rest is appended and the
+  // result is the file, byte for byte.
+  auto whole = Sample({"--port", port});
+  ASSERT_EQ(whole->url("/hall/m.zip"), url);
+  support::LogCapture heard;
+  EXPECT_EQ(Fetch(url), std::optional<bool>(true));
+  EXPECT_EQ(Read(data() / "mod/m.zip"), body);
+  EXPECT_EQ(heard.Count("the server sent the whole file"), 0) << "a 206, not a fresh start";
+  EXPECT_FALSE(HasCounter(url));
+}
+
+TEST_F(KX_APIDownloadTest, RepliesThatDoNotContinueTheKeptBytesAreNeverAppended) {
+  {
+    // A 206 from another byte than the kept length fails and drops the
+    // kept bytes; the next attempt starts from byte 0.
+    auto skewed = Sample({"--skew-range", "1000"});
+    std::string url = skewed->url("/hall/m.zip");
+    Keep(url, 3000);
+    EXPECT_EQ(Fetch(url), std::optional<bool>(false));
+    EXPECT_FALSE(fs::exists(Temp(url)));
+    EXPECT_FALSE(HasCounter(url));
+    EXPECT_EQ(Fetch(url), std::optional<bool>(true));
+    EXPECT_EQ(Read(data() / "mod/m.zip"), body);
+  }
+  {
+    // A 416 keeps the kept bytes only when the server's length says they
+    // are the whole file.
+    auto refusing = Sample({"--refuse-range"});
+    std::string url = refusing->url("/hall/m.zip");
+    Keep(url, body.size());
+    EXPECT_EQ(Fetch(url), std::optional<bool>(true));
+    EXPECT_EQ(Read(data() / "mod/m.zip"), body);
+    Keep(url, 3000);
+    EXPECT_EQ(Fetch(url), std::optional<bool>(false));
+    EXPECT_FALSE(fs::exists(Temp(url)));
+    EXPECT_FALSE(HasCounter(url));
+  }
+}
+
+TEST_F(KX_APIDownloadTest, EachTimeOutKeepsTheBytesForTheNextAttempt) {
+  auto stalling = Sample({"--stall-ms", "4000"});
+  std::string url = stalling->url("/hall/m.zip");
+  struct Limit {
+    std::chrono::milliseconds whole, stall;
+  };
+  for (Limit limit : {Limit{std::chrono::milliseconds(300), std::chrono::milliseconds(0)},
+                      Limit{std::chrono::milliseconds(0), std::chrono::milliseconds(1)}}) {
+    KX_API::downloadTimeout = limit.whole;
+    KX_API::downloadStallTimeout = limit.stall;
+    Keep(url, 3000);
+    support::LogCapture heard;
+    EXPECT_EQ(Fetch(url), std::optional<bool>(false));
+    EXPECT_EQ(heard.Count("Processing the request Timed Out!"), 1);
+    EXPECT_EQ(fs::file_size(Temp(url)), 3000u);
+    EXPECT_EQ(Counter(url), "3000");
+  }
+}
+
+TEST_F(KX_APIDownloadTest, AKillBetweenAnAppendAndTheCounterDuplicatesNothing) {
+  body.clear();
+  for (int i = 0; i < 2 << 20; ++i) body += static_cast<char>((i * 131 + i / 977) & 0xff);
+  auto sample = Sample({});
+  std::string url = sample->url("/hall/m.zip");
+  std::uint64_t keptAtKill = 0;
+  KX_API::downloadBatchHook = [&](const std::string&, std::uint64_t kept) {
+    keptAtKill = kept;
+    return true;
+  };
+  auto request = KX_API::DownLoad(url, "mod/m.zip", {}, KX_API::FlagHandler([](bool) { ADD_FAILURE(); }));
+  for (int i = 0; i < 3000 && !request->isDone(); ++i) {
+    platform::WebClient::Current().Wait(std::chrono::milliseconds(5));
+    frames.step();
+  }
+  ASSERT_GT(keptAtKill, 0u);
+  EXPECT_EQ(fs::file_size(Temp(url)), keptAtKill);
+  EXPECT_EQ(Counter(url), "0") << "killed before the counter's save";
+
+  KX_API::downloadBatchHook = nullptr;
+  EXPECT_EQ(Fetch(url), std::optional<bool>(true));
+  EXPECT_TRUE(Read(data() / "mod/m.zip") == body);
+}
+
+TEST_F(KX_APIDownloadTest, QueriesNeverReachTheLog) {
+  {
+    auto skewed = Sample({"--skew-range", "10"});
+    std::string url = skewed->url("/hall/m.zip?sk=SECRET");
+    Keep(url, 3000);
+    EXPECT_EQ(Fetch(url), std::optional<bool>(false));
+  }
+  EXPECT_EQ(Fetch(server.url("/files/m.zip?sk=SECRET")), std::optional<bool>(true));
+  EXPECT_EQ(Fetch(server.url("/files/none.zip?sk=SECRET")), std::optional<bool>(false));
+  std::string stalled = server.url("/stall?sk=SECRET");
+  auto first = KX_API::DownLoad(stalled, "a.bin", {}, {});
+  EXPECT_FALSE(KX_API::DownLoad(stalled, "b.bin", {}, {}));
+  first->Abort();
+  for (int i = 0; i < 100 && !first->isDone(); ++i) frames.step();
+  EXPECT_TRUE(log.Contains("/files/m.zip")) << "the address itself is logged";
+  for (const std::string& line : log.texts()) EXPECT_EQ(line.find("SECRET"), std::string::npos) << line;
 }
 
 }  // namespace

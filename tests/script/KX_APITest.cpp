@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "ScriptTestSupport.h"
@@ -219,6 +220,30 @@ TEST_F(KX_APITest, FileOperationsStayInsideTheDataFolder) {
   EXPECT_EQ(KX_API::GetProtoBytes("p/x.bytes"), (platform::ByteVector{1, 2, 3}));
   EXPECT_TRUE(KX_API::DeleteDirctory(dataText() + "p/"));
   EXPECT_FALSE(fs::exists(data() / "p"));
+}
+
+TEST_F(KX_APITest, SurplusFilesGoOnlyFromFoldersThatHoldKeptFiles) {
+  for (const char* file : {"lua/hall/a.lua", "lua/hall/old.lua", "lua/hall/old.lua.meta", "lua/hall/sub/x.lua",
+                           "lua/stet.lua", "lua/gone.lua", "other/y.lua", "root.txt"}) {
+    Write(data() / file, "x");
+  }
+  Write(scratch.path() / "outside/z.lua", "z");
+  StartEnv();
+  Run(R"(KX_API.DeleteSurplusFiles({ hall = { ["lua/hall/a.lua"] = {}, ["/lua/b.lua"] = {} },
+                                   evil = { ["../outside/z.lua"] = {} } }, { "lua/stet.lua" }))");
+  std::set<std::string> left;
+  for (const auto& entry : fs::recursive_directory_iterator(data())) {
+    if (entry.is_regular_file()) left.insert(fs::relative(entry.path(), data()).generic_string());
+  }
+  EXPECT_EQ(left, (std::set<std::string>{"lua/hall/a.lua", "lua/hall/old.lua.meta", "lua/hall/sub/x.lua",
+                                         "lua/stet.lua", "other/y.lua", "root.txt"}));
+  EXPECT_TRUE(fs::exists(scratch.path() / "outside/z.lua"));
+
+  // The binary-text decoder leaves the text as it was and stays confined.
+  Write(data() / "bits.txt", "x 0100000101000010 y");
+  Run("KX_API.ChangeBtyeToString('bits.txt'); KX_API.CleanCache(); KX_API.ClearMemory()");
+  EXPECT_EQ(Read(data() / "bits.txt"), "x 0100000101000010 y");
+  EXPECT_THROW(KX_API::ChangeBtyeToString("../outside/z.lua"), std::invalid_argument);
 }
 
 }  // namespace

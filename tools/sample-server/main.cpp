@@ -5,7 +5,8 @@
 //                         to that folder, {"md5": <its MD5>}
 //   GET /<module>/<path>  the file, with Range support (206)
 // Switches make it stall, cut bodies, answer a range request with the whole
-// file, refuse ranges with 416, or serve files that do not match their MD5.
+// file, refuse ranges with 416, resume from the wrong byte, or serve files
+// that do not match their MD5.
 
 #include <CLI/CLI.hpp>
 #include <httplib.h>
@@ -35,7 +36,21 @@ struct Options {
   bool ignoreRange = false;
   bool refuseRange = false;
   bool wrongMd5 = false;
+  std::size_t skewRange = 0;
 };
+
+// The first byte a "bytes=S-" request asks for; none for any other form.
+std::optional<std::size_t> AskedStart(const std::string& range) {
+  if (!range.starts_with("bytes=")) return std::nullopt;
+  try {
+    std::size_t used = 0;
+    std::size_t start = std::stoul(range.substr(6), &used);
+    if (range.substr(6 + used) != "-") return std::nullopt;
+    return start;
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
 
 std::optional<std::string> ReadFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -101,12 +116,14 @@ int main(int argc, char** argv) {
   auto* cut = app.add_option("--cut-at", cutAt, "send a file's headers and this many bytes, then drop the connection");
   app.add_flag("--ignore-range", options.ignoreRange, "answer a range request with the whole file (200)");
   app.add_flag("--refuse-range", options.refuseRange, "answer every range request with 416");
+  app.add_option("--skew-range", options.skewRange,
+                 "answer a range request with 206 from this many bytes before the asked start");
   app.add_flag("--wrong-md5", options.wrongMd5, "serve files whose last byte differs from the manifest's MD5");
   CLI11_PARSE(app, argc, argv);
   if (cut->count() > 0) options.cutAt = cutAt;
 
   httplib::Server server;
-  if (options.ignoreRange) {
+  if (options.ignoreRange || options.skewRange > 0) {
     // The library answers ranges itself; forgetting the parsed ranges before
     // routing makes it answer with the whole file. The request object is
     // the server's own, not a constant.
@@ -128,8 +145,20 @@ int main(int argc, char** argv) {
     }
     if (options.refuseRange && request.has_header("Range")) {
       response.status = 416;
+      response.set_header("Content-Range", "bytes */" + std::to_string(bytes->size()));
       response.set_content("range not satisfiable", "text/plain");
       return;
+    }
+    if (options.skewRange > 0 && request.has_header("Range")) {
+      if (auto asked = AskedStart(request.get_header_value("Range")); asked && *asked < bytes->size()) {
+        std::size_t start = *asked > options.skewRange ? *asked - options.skewRange : 0;
+        response.status = 206;
+        response.set_header("Content-Range", "bytes " + std::to_string(start) + "-" +
+                                                 std::to_string(bytes->size() - 1) + "/" +
+                                                 std::to_string(bytes->size()));
+        response.set_content(bytes->substr(start), "application/octet-stream");
+        return;
+      }
     }
     if (options.wrongMd5 && !bytes->empty()) bytes->back() = static_cast<char>(bytes->back() ^ 0x5a);
     if (options.stallMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(options.stallMs));

@@ -30,7 +30,14 @@ HttpRequestState StateOf(WebState state) {
 }  // namespace
 
 HttpRequest::HttpRequest(std::string url, HttpMethod method, OnRequestFinished callback)
-    : url_(std::move(url)), method_(method), callback_(std::move(callback)) {}
+    : url_(std::move(url)), method_(method), callback_(std::move(callback)), stallTimeout_(kWebStallTimeout) {}
+
+std::optional<std::string> HttpResponse::GetFirstHeaderValue(std::string_view name) const {
+  for (const auto& [key, value] : headers) {
+    if (SameName(key, name)) return value;
+  }
+  return std::nullopt;
+}
 
 void HttpRequest::SetHeader(std::string name, std::string value) {
   std::erase_if(headers_, [&](const auto& header) { return SameName(header.first, name); });
@@ -62,6 +69,7 @@ bool HttpRequest::Send() {
   request.contentType = contentType_;
   request.timeout = timeout_;
   request.connectTimeout = connectTimeout_;
+  request.stallTimeout = stallTimeout_;
   // The client holds the request (and so this object) until it completes.
   std::shared_ptr<HttpRequest> self = shared_from_this();
   if (progress_) {
@@ -77,6 +85,22 @@ bool HttpRequest::Send() {
     };
   }
   request.range = range_;
+  request.onHeaders = [self](int, const WebResult& head) {
+    HttpResponse reply;
+    reply.statusCode = static_cast<int>(head.status);
+    reply.message = head.reason.empty() ? std::string(ReasonPhrase(reply.statusCode)) : head.reason;
+    reply.headers = head.headers;
+    self->lastStatus_ = reply.statusCode;
+    self->head_ = std::move(reply);
+    if (!self->headers_callback_) return;
+    try {
+      self->headers_callback_(*self, *self->head_);
+    } catch (const std::exception& error) {
+      Log::Error("HTTP header handler of " + LogSafeUrl(self->url_) + " failed: " + LogSafeText(error.what()));
+    } catch (...) {
+      Log::Error("HTTP header handler of " + LogSafeUrl(self->url_) + " failed");
+    }
+  };
   if (fragment_) {
     request.onData = [self](int, std::string_view data) {
       try {
@@ -85,6 +109,7 @@ bool HttpRequest::Send() {
           data.remove_prefix(piece.size());
           self->fragment_(*self, piece);
         }
+        if (self->fragmentsEnd_) self->fragmentsEnd_(*self);
       } catch (const std::exception& error) {
         Log::Error("HTTP fragment handler of " + LogSafeUrl(self->url_) + " failed: " + LogSafeText(error.what()));
       } catch (...) {
@@ -110,8 +135,9 @@ void HttpRequest::Complete(const WebResult& result) {
   if (state_ == HttpRequestState::Finished) {
     HttpResponse response;
     response.statusCode = static_cast<int>(result.status);
-    response.message = std::string(ReasonPhrase(response.statusCode));
+    response.message = result.reason.empty() ? std::string(ReasonPhrase(response.statusCode)) : result.reason;
     response.data = result.body;
+    response.headers = result.headers;
     response_ = std::move(response);
   } else {
     error_ = result.error;

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/net/WebClient.h"
 #include "platform/runtime/HostObject.h"
 
 namespace platform {
@@ -33,8 +34,11 @@ enum class HttpRequestState {
 // The answer to a request that finished.
 struct HttpResponse {
   int statusCode = 0;
-  std::string message;  // the reason phrase of the status ("OK", "Not Found")
+  std::string message;  // the server's reason phrase, else the standard one ("OK", "Not Found")
   std::string data;     // the body's bytes
+  std::vector<std::pair<std::string, std::string>> headers;  // the reply's headers, in order
+  // The first header of that name (any case), or none.
+  std::optional<std::string> GetFirstHeaderValue(std::string_view name) const;
   // The status is 2xx.
   bool isSuccess() const { return statusCode >= 200 && statusCode < 300; }
 };
@@ -56,6 +60,10 @@ class HttpRequest final : public HostObject, public std::enable_shared_from_this
   // A streamed success body, in fragments of at most kFragmentBytes, in order.
   using OnFragment = std::function<void(HttpRequest& request, std::string_view fragment)>;
   static constexpr std::size_t kFragmentBytes = 1024;
+  // A reply's status, reason and headers, before any of its body (`data` empty).
+  using OnHeaders = std::function<void(HttpRequest& request, const HttpResponse& head)>;
+  // The end of one batch of fragments (all those that came since the last frame).
+  using OnFragmentsEnd = std::function<void(HttpRequest& request)>;
 
   explicit HttpRequest(std::string url, HttpMethod method = HttpMethod::Get, OnRequestFinished callback = {});
   HttpRequest(std::string url, OnRequestFinished callback)
@@ -79,12 +87,18 @@ class HttpRequest final : public HostObject, public std::enable_shared_from_this
   void SetTimeout(std::chrono::milliseconds timeout) { timeout_ = timeout; }
   std::chrono::milliseconds connectTimeout() const { return connectTimeout_; }
   void SetConnectTimeout(std::chrono::milliseconds timeout) { connectTimeout_ = timeout; }
+  // No byte moving for this long ends the transfer as TimedOut (whole
+  // seconds, at least one); 0: no such limit.
+  std::chrono::milliseconds stallTimeout() const { return stallTimeout_; }
+  void SetStallTimeout(std::chrono::milliseconds timeout) { stallTimeout_ = timeout; }
 
   void SetOnRequestFinished(OnRequestFinished callback) { callback_ = std::move(callback); }
   void SetOnDownloadProgress(OnDownloadProgress progress) { progress_ = std::move(progress); }
   // Streams a success body to `fragment` instead of keeping it; the
   // response's data then holds only an error reply's body.
   void SetOnFragment(OnFragment fragment) { fragment_ = std::move(fragment); }
+  void SetOnFragmentsEnd(OnFragmentsEnd end) { fragmentsEnd_ = std::move(end); }
+  void SetOnHeaders(OnHeaders headers) { headers_callback_ = std::move(headers); }
   // Asks for part of the body: sent as the "Range" header ("bytes=3000-").
   void SetRange(std::string range) { range_ = std::move(range); }
   const std::string& range() const { return range_; }
@@ -103,6 +117,9 @@ class HttpRequest final : public HostObject, public std::enable_shared_from_this
   // The status of the last reply heard, also when the transfer then failed
   // (a body cut short); 0 when no reply came.
   int lastStatus() const { return lastStatus_; }
+  // The latest reply's status, reason and headers as they came, before its
+  // body (a reply to a request that then failed included); none before.
+  const std::optional<HttpResponse>& lastHead() const { return head_; }
   // Why it ended as it did, when not Finished.
   const std::string& error() const { return error_; }
 
@@ -117,12 +134,16 @@ class HttpRequest final : public HostObject, public std::enable_shared_from_this
   OnRequestFinished callback_;
   OnDownloadProgress progress_;
   OnFragment fragment_;
+  OnFragmentsEnd fragmentsEnd_;
+  OnHeaders headers_callback_;
+  std::optional<HttpResponse> head_;
   std::string range_;
   std::vector<std::pair<std::string, std::string>> headers_;
   std::string body_;
   std::string contentType_;
   std::chrono::milliseconds timeout_{0};
   std::chrono::milliseconds connectTimeout_{0};
+  std::chrono::milliseconds stallTimeout_;
   HttpRequestState state_ = HttpRequestState::Initial;
   std::optional<HttpResponse> response_;
   std::string error_;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <stdexcept>
 #include <system_error>
 
@@ -217,6 +218,8 @@ struct WebClient::Transfer {
   std::string writeError;
   WebProgress progress;
   bool progressChanged = false;
+  WebResult head;         // the latest reply's status line and headers
+  bool headReady = false; // complete and not yet handed over
   bool done = false;    // libcurl has ended it; completion on this Pump
   int code = 0;
 
@@ -248,6 +251,30 @@ struct WebClient::Transfer {
       return CURL_WRITEFUNC_ERROR;
     }
     self.body.append(data, bytes);
+    return bytes;
+  }
+
+  static size_t OnHeader(char* data, size_t size, size_t count, void* user) {
+    auto& self = *static_cast<Transfer*>(user);
+    const size_t bytes = size * count;
+    std::string_view line(data, bytes);
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+    if (line.starts_with("HTTP/")) {
+      // A new reply (after a redirect or a 100 Continue): its own head.
+      self.head = WebResult{};
+      std::string_view rest = line.substr(std::min(line.size(), line.find(' ')));
+      while (rest.starts_with(' ')) rest.remove_prefix(1);
+      std::size_t space = rest.find(' ');
+      std::string code(rest.substr(0, space));
+      self.head.status = std::strtol(code.c_str(), nullptr, 10);
+      if (space != std::string_view::npos) self.head.reason = std::string(rest.substr(space + 1));
+    } else if (line.empty()) {
+      self.headReady = true;
+    } else if (std::size_t colon = line.find(':'); colon != std::string_view::npos && self.head.headers.size() < 200) {
+      std::string_view value = line.substr(colon + 1);
+      while (value.starts_with(' ') || value.starts_with('\t')) value.remove_prefix(1);
+      self.head.headers.emplace_back(std::string(line.substr(0, colon)), std::string(value));
+    }
     return bytes;
   }
 
@@ -359,6 +386,8 @@ int WebClient::Start(WebRequest request) {
   curl_easy_setopt(easy, CURLOPT_PRIVATE, &t);
   curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::OnWrite);
   curl_easy_setopt(easy, CURLOPT_WRITEDATA, &t);
+  curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::OnHeader);
+  curl_easy_setopt(easy, CURLOPT_HEADERDATA, &t);
   curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Transfer::OnProgress);
   curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &t);
@@ -407,6 +436,10 @@ void WebClient::Finish(Transfer& t, int code) {
   result.id = t.id;
   DescribeEnd(t.easy, code, t.errorText, t.writeError, result);
   result.body = std::move(t.body);
+  if (t.head.status == result.status) {
+    result.reason = std::move(t.head.reason);
+    result.headers = std::move(t.head.headers);
+  }
   if (t.file && result.succeeded()) {
     if (t.file->Commit()) {
       result.file = t.request.downloadTo;
@@ -453,11 +486,25 @@ void WebClient::Pump() {
       return it == transfers_.end() ? nullptr : it->second.get();
     };
     Transfer* t = find();
+    if (t != nullptr && t->headReady) {
+      t->headReady = false;
+      if (t->request.onHeaders) {
+        const WebResult head = t->head;
+        t->request.onHeaders(id, head);
+        t = find();
+      }
+    }
     if (t != nullptr && !t->pending.empty()) {
-      const std::string fragment = std::move(t->pending);
-      t->pending.clear();
+      // The buffer goes back to the transfer afterwards, so a long download
+      // reuses one allocation instead of growing a new one every Pump.
+      std::string fragment;
+      fragment.swap(t->pending);
       t->request.onData(id, fragment);
       t = find();
+      if (t != nullptr && t->pending.empty()) {
+        fragment.clear();
+        t->pending.swap(fragment);
+      }
     }
     if (t != nullptr && t->progressChanged) {
       t->progressChanged = false;

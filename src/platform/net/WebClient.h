@@ -43,6 +43,8 @@ struct WebResult {
   int id = 0;
   WebState state = WebState::Error;
   long status = 0;             // the HTTP status of the last reply, 0 when there was none
+  std::string reason;          // that reply's reason phrase as the server sent it ("" when none)
+  std::vector<std::pair<std::string, std::string>> headers;  // that reply's headers, in order
   std::string body;            // the reply's bytes; for a download or a streamed request,
                                // only the body of an error reply (status outside 2xx)
   std::filesystem::path file;  // a download's file, once it is in place
@@ -75,6 +77,10 @@ struct WebRequest {
   // Streamed fragments: the body of a success reply, in order, as it
   // arrives; such a request keeps no body of its own.
   std::function<void(int id, std::string_view fragment)> onData;
+  // A reply's status line and headers, once they are complete and before
+  // any of its body is handed over (only status, reason and headers are
+  // set). A redirect's reply comes first, then the next one.
+  std::function<void(int id, const WebResult& head)> onHeaders;
   std::function<void(const WebResult&)> onComplete;
 };
 

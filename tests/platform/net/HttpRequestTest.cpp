@@ -7,6 +7,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/net/LogSafeUrl.h"
 #include "platform/net/WebClient.h"
@@ -76,6 +78,28 @@ TEST_F(HttpRequestTest, AnErrorStatusIsAFinishedAnswerAndRedirectsAreFollowed) {
   Run(redirected);
   ASSERT_NE(redirected->response(), nullptr);
   EXPECT_EQ(redirected->response()->data, "moved here");
+}
+
+TEST_F(HttpRequestTest, ARangedReplyHandsItsHeadOverBeforeItsBody) {
+  server.AddFile("c.bin", "0123456789");
+  auto ranged = std::make_shared<HttpRequest>(server.url("/redirect?to=" + server.url("/files/c.bin")));
+  ranged->SetRange("bytes=4-");
+  std::vector<int> heads;
+  std::string body;
+  std::optional<std::string> rangeAtFirstByte;
+  ranged->SetOnHeaders([&](HttpRequest&, const HttpResponse& head) { heads.push_back(head.statusCode); });
+  ranged->SetOnFragment([&](HttpRequest& self, std::string_view fragment) {
+    if (body.empty()) rangeAtFirstByte = self.lastHead()->GetFirstHeaderValue("content-range");
+    body += fragment;
+  });
+  Run(ranged);
+  ASSERT_FALSE(heads.empty());
+  EXPECT_EQ(heads.back(), 206) << "the redirect's head first, the file's last";
+  EXPECT_EQ(rangeAtFirstByte, std::optional<std::string>("bytes 4-9/10"));
+  EXPECT_EQ(body, "456789");
+  ASSERT_NE(ranged->response(), nullptr);
+  EXPECT_EQ(ranged->response()->message, "Partial Content");
+  EXPECT_EQ(ranged->response()->GetFirstHeaderValue("Content-Range"), std::optional<std::string>("bytes 4-9/10"));
 }
 
 TEST_F(HttpRequestTest, APostSendsItsBodyAndContentType) {
