@@ -16,6 +16,7 @@
 #include "platform/native/NativeCore.h"
 #include "platform/runtime/ClassRegistry.h"
 #include "platform/storage/Folders.h"
+#include "platform/storage/Settings.h"
 #include "script/API.h"
 #include "script/Lua.h"
 #include "support/FrameDriver.h"
@@ -47,6 +48,8 @@ class ScriptFixture : public ::testing::Test {
     std::filesystem::create_directories(package());
     platform::Folders::SetDataPath(data());
     platform::Folders::SetPackagePath(package());
+    // Saved values (download counters, stamps) stay in the test's folder.
+    platform::Settings::SetCurrent(std::make_shared<platform::Settings>(scratch.path() / "settings.json"));
     ResetFacade();
   }
   ~ScriptFixture() override {
@@ -56,6 +59,7 @@ class ScriptFixture : public ::testing::Test {
     Messenger::Cleanup();
     platform::Folders::SetDataPath({});
     platform::Folders::SetPackagePath({});
+    platform::Settings::SetCurrent(nullptr);
   }
 
   static void ResetFacade() {
