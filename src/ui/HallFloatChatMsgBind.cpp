@@ -11,7 +11,13 @@ void DeclareHallFloatChatMsg(platform::ClassRegistry& registry) {
       .StaticProperty(
           "intance", [] { return HallFloatChatMsg::intance.lock(); },
           [](const std::shared_ptr<HallFloatChatMsg>& value) { HallFloatChatMsg::intance = value; })
+      .Property(
+          "PreferValuePanel", [](const HallFloatChatMsg& self) { return self.PreferValuePanel.lock(); },
+          [](HallFloatChatMsg& self, const std::shared_ptr<platform::GameObject>& panel) {
+            self.PreferValuePanel = panel;
+          })
       .Method("SetCurrScene", &HallFloatChatMsg::SetCurrScene)
+      .Method("StartData", &HallFloatChatMsg::StartData)
       .Register(registry);
   platform::ClassBuilder<GameScene>("HallFloatChatMsg.GameScene")
       .Enum("hall", GameScene::hall)
