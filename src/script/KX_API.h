@@ -92,6 +92,12 @@ class KX_API : public API {
   static bool UnpackAddFiles(const std::string& file, const std::string& dir,
                              const OnUnpackProgressDelegate& Progress, const OnUnpackOkDelegate& callback,
                              const OnUnpackFailedDelegate& failed = {});
+  // As UnpackFiles, for host callers that also show how far it got: the
+  // archive bytes read, the archive's length and the files written so far.
+  // Not offered to the scripts.
+  using UnpackCounts = std::function<void(std::int64_t position, std::int64_t length, std::uint64_t files)>;
+  static bool UnpackFilesCounted(const std::string& file, const std::string& dir, UnpackCounts progress,
+                                 const OnUnpackOkDelegate& callback, const OnUnpackFailedDelegate& failed);
 
   // ---- Files below the data folder (paths relative to it)
 

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <system_error>
+#include <utility>
 
 #include "core/Loom.h"
 #include "core/PolledJob.h"
@@ -21,10 +22,11 @@ struct UnpackJob : PolledJob {
   std::string file;
   std::string dir;
   std::atomic<std::int64_t> pos{0};
+  std::atomic<std::uint64_t> files{0};
 };
 
 bool StartUnpack(const std::string& file, const std::string& dir, bool replaceExisting,
-                 const KX_API::OnUnpackProgressDelegate& progress, const KX_API::OnUnpackOkDelegate& done,
+                 KX_API::UnpackCounts progress, const KX_API::OnUnpackOkDelegate& done,
                  const KX_API::OnUnpackFailedDelegate& failed) {
   auto job = std::make_shared<UnpackJob>();
   job->file = file;
@@ -39,7 +41,13 @@ bool StartUnpack(const std::string& file, const std::string& dir, bool replaceEx
   Loom::RunPolled(job, [](PolledJob& base) {
     auto& unpack = static_cast<UnpackJob&>(base);
     platform::UnzipOptions options;
-    options.progress = [&unpack](std::string_view, std::uint64_t position, std::uint64_t) {
+    std::string lastEntry;
+    options.progress = [&unpack, &lastEntry](std::string_view entry, std::uint64_t position, std::uint64_t) {
+      // Reported per piece written; a new file name is one more file.
+      if (!entry.empty() && entry.back() != '/' && entry != lastEntry) {
+        lastEntry = entry;
+        unpack.files.fetch_add(1, std::memory_order_relaxed);
+      }
       unpack.pos.store(static_cast<std::int64_t>(position), std::memory_order_relaxed);
     };
     // The archive's own entries replace existing files by rename, which is
@@ -47,9 +55,12 @@ bool StartUnpack(const std::string& file, const std::string& dir, bool replaceEx
     platform::ZipResult result = platform::Zip::Unpack(unpack.file, unpack.dir, options);
     if (!result) throw std::runtime_error(result.error);
   });
-  runner->StartSequence([job, length, progress, done, failed] {
-    if (progress) progress(job->file, job->pos.load(std::memory_order_relaxed), length);
-    if (!job->IsDone()) return false;
+  runner->StartSequence([job, length, progress = std::move(progress), done, failed] {
+    // Done is read first: once it is, the counters are final and the last
+    // report is exact.
+    const bool finished = job->IsDone();
+    if (progress) progress(job->pos.load(std::memory_order_relaxed), length, job->files.load(std::memory_order_relaxed));
+    if (!finished) return false;
     if (job->failed) {
       platform::Log::Error("unpacking " + job->file + " failed: " + job->error);
       if (failed) failed(job->file, job->error);
@@ -63,12 +74,29 @@ bool StartUnpack(const std::string& file, const std::string& dir, bool replaceEx
 
 }  // namespace
 
+namespace {
+
+// The script's progress handler takes the archive's path first and no count.
+KX_API::UnpackCounts ForScript(const std::string& file, const KX_API::OnUnpackProgressDelegate& progress) {
+  if (!progress) return {};
+  return [file, progress](std::int64_t position, std::int64_t length, std::uint64_t) {
+    progress(file, position, length);
+  };
+}
+
+}  // namespace
+
 bool KX_API::UnpackFiles(const std::string& file, const std::string& dir, const OnUnpackProgressDelegate& Progress,
                          const OnUnpackOkDelegate& callback, const OnUnpackFailedDelegate& failed) {
-  return StartUnpack(file, dir, false, Progress, callback, failed);
+  return StartUnpack(file, dir, false, ForScript(file, Progress), callback, failed);
 }
 
 bool KX_API::UnpackAddFiles(const std::string& file, const std::string& dir, const OnUnpackProgressDelegate& Progress,
                             const OnUnpackOkDelegate& callback, const OnUnpackFailedDelegate& failed) {
-  return StartUnpack(file, dir, true, Progress, callback, failed);
+  return StartUnpack(file, dir, true, ForScript(file, Progress), callback, failed);
+}
+
+bool KX_API::UnpackFilesCounted(const std::string& file, const std::string& dir, UnpackCounts progress,
+                                const OnUnpackOkDelegate& callback, const OnUnpackFailedDelegate& failed) {
+  return StartUnpack(file, dir, false, std::move(progress), callback, failed);
 }

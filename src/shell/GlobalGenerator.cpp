@@ -142,18 +142,18 @@ platform::Routine GlobalGenerator::loadStreamingAssets() {
 }
 
 void GlobalGenerator::Unzip(const std::string& archive, const std::string& target) {
-  // The unpack reports the archive bytes consumed, not the files written, so
-  // the line shows the percent only.
   auto line = std::make_shared<UnpackProgressLine>();
+  auto files = std::make_shared<std::uint64_t>(0);
   platform::Handle<GlobalGenerator> self(std::static_pointer_cast<GlobalGenerator>(shared_from_this()));
   try {
-    KX_API::UnpackFiles(
+    KX_API::UnpackFilesCounted(
         archive, target,
-        KX_API::OnUnpackProgressDelegate([line](std::string, std::int64_t position, std::int64_t length) {
-          line->Show(static_cast<std::uint64_t>(position), static_cast<std::uint64_t>(length));
-        }),
-        KX_API::OnUnpackOkDelegate([self, line](std::string file) {
-          line->Finish();
+        [line, files](std::int64_t position, std::int64_t length, std::uint64_t written) {
+          *files = written;
+          line->Show(static_cast<std::uint64_t>(position), static_cast<std::uint64_t>(length), written);
+        },
+        KX_API::OnUnpackOkDelegate([self, line, files](std::string file) {
+          line->Finish(*files);
           if (auto boot = self.lock()) boot->callback(file);
         }),
         KX_API::OnUnpackFailedDelegate([self](std::string, std::string reason) {

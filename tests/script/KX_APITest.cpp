@@ -174,6 +174,24 @@ TEST_F(KX_APITest, UnpackReportsProgressThenDoneOnceOrFailsWithoutDone) {
   EXPECT_GE(progress, 1);
   EXPECT_EQ(Read(data() / "mod/a/b.txt"), "bee");
 
+  // The host's counted form: its last report, made before done, is exact.
+  Write(scratch.path() / "src/c.txt", std::string(5000, 'c'));
+  ASSERT_TRUE(platform::Zip::Pack(scratch.path() / "m2.zip", scratch.path() / "src"));
+  std::int64_t position = -1;
+  std::int64_t length = -1;
+  std::uint64_t files = 0;
+  KX_API::UnpackFilesCounted((scratch.path() / "m2.zip").string(), dataText() + "mod2/",
+                             [&](std::int64_t at, std::int64_t of, std::uint64_t written) {
+                               position = at;
+                               length = of;
+                               files = written;
+                             },
+                             KX_API::OnUnpackOkDelegate([&](std::string) { ++done; }), {});
+  ASSERT_TRUE(FramesUntil([&] { return done > 1; }));
+  EXPECT_EQ(files, 2u);
+  EXPECT_EQ(length, static_cast<std::int64_t>(fs::file_size(scratch.path() / "m2.zip")));
+  EXPECT_GT(position, 0);
+
   Write(scratch.path() / "bad.zip", "not a zip at all");
   std::string reason;
   KX_API::UnpackFiles((scratch.path() / "bad.zip").string(), dataText() + "bad/", {},
@@ -183,7 +201,7 @@ TEST_F(KX_APITest, UnpackReportsProgressThenDoneOnceOrFailsWithoutDone) {
                         reason = why;
                       }));
   ASSERT_TRUE(FramesUntil([&] { return failed > 0; }));
-  EXPECT_EQ(done, 1) << "a failed unpack never calls done";
+  EXPECT_EQ(done, 2) << "a failed unpack never calls done";
   EXPECT_FALSE(reason.empty());
 }
 
