@@ -14,4 +14,6 @@ void RegisterCoreClasses(platform::ClassRegistry& registry) {
   Lbind::DeclareLoom(registry);
   Lbind::Declarekx(registry);
   Lbind::DeclareUtil(registry);
+  Lbind::DeclareObjectUtils(registry);
+  Lbind::DeclareBinding(registry);
 }

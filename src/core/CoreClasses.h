@@ -25,5 +25,7 @@ void DeclareComEvent(platform::ClassRegistry& registry);
 void DeclareLoom(platform::ClassRegistry& registry);
 void Declarekx(platform::ClassRegistry& registry);
 void DeclareUtil(platform::ClassRegistry& registry);
+void DeclareObjectUtils(platform::ClassRegistry& registry);
+void DeclareBinding(platform::ClassRegistry& registry);
 
 }  // namespace Lbind
