@@ -26,8 +26,8 @@ constexpr const char* kNoServer = "http://127.0.0.1:1";
 // sample's built update folder unless told another.
 class SampleServer {
  public:
-  explicit SampleServer(std::vector<std::string> flags = {})
-      : process_(Argv(std::move(flags))) {
+  explicit SampleServer(std::vector<std::string> flags = {}, const fs::path& root = PALVRENCO_SAMPLE_SERVER_ROOT)
+      : process_(Argv(std::move(flags), root)) {
     if (!process_.WaitForError("serving")) return;
     const std::string& line = process_.err();
     const std::size_t at = line.find("127.0.0.1:");
@@ -41,8 +41,8 @@ class SampleServer {
   const std::string& base() const { return base_; }
 
  private:
-  static std::vector<std::string> Argv(std::vector<std::string> flags) {
-    std::vector<std::string> argv = {PALVRENCO_SAMPLE_SERVER, "--root", PALVRENCO_SAMPLE_SERVER_ROOT, "--port", "0"};
+  static std::vector<std::string> Argv(std::vector<std::string> flags, const fs::path& root) {
+    std::vector<std::string> argv = {PALVRENCO_SAMPLE_SERVER, "--root", root.string(), "--port", "0"};
     argv.insert(argv.end(), flags.begin(), flags.end());
     return argv;
   }
@@ -285,13 +285,22 @@ TEST_F(ClientAppTest, TheFirstRunUpdatesFromTheSampleServerAndRestartsIntoTheNew
   }
 }
 
-// A content server that is down, answers 404 or serves damaged bytes: one
-// line says so and the game plays the version it has, within the run.
+// A content server that is down, answers 404, serves a damaged manifest or
+// an archive that does not match its digest: one line says so and the game
+// plays the version it has, within the run.
 TEST_F(ClientAppTest, WithoutAUsableUpdateServerTheGamePlaysThePackagedVersion) {
+  const fs::path badArchive = home / "bad-archive-root";
+  fs::copy(PALVRENCO_SAMPLE_SERVER_ROOT, badArchive, fs::copy_options::recursive);
+  std::string zip = support::ReadFile(badArchive / "bj" / "game.zip");
+  ASSERT_FALSE(zip.empty());
+  zip[zip.size() / 2] = static_cast<char>(zip[zip.size() / 2] ^ 0x5a);
+  support::WriteFile(badArchive / "bj" / "game.zip", zip);
   SampleServer plain;
   SampleServer damaging({"--wrong-md5"});
+  SampleServer mismatching({}, badArchive);
   ASSERT_FALSE(plain.base().empty());
   ASSERT_FALSE(damaging.base().empty());
+  ASSERT_FALSE(mismatching.base().empty());
   struct Case {
     const char* what;
     std::string server;
@@ -301,6 +310,7 @@ TEST_F(ClientAppTest, WithoutAUsableUpdateServerTheGamePlaysThePackagedVersion) 
       {"down", kNoServer, "update: server not reachable or without a manifest; playing the current version"},
       {"404", plain.base() + "/nowhere", "update: server not reachable or without a manifest; playing the current version"},
       {"damaged", damaging.base(), "update: the server's manifest is not readable"},
+      {"mismatch", mismatching.base(), "update: game.zip does not match its MD5; playing the current version"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -312,7 +322,8 @@ TEST_F(ClientAppTest, WithoutAUsableUpdateServerTheGamePlaysThePackagedVersion) 
     const auto missing = MissingInOrder(client.err(), {"game: started, hello from the sample package", c.said,
                                                        "game: the timer fired", "stopped after 90 frames"});
     EXPECT_FALSE(missing) << "missing or out of order: " << *missing << "\n" << client.err();
-    EXPECT_EQ(client.err().find("update: downloaded"), std::string::npos) << client.err();
+    EXPECT_EQ(client.err().find("update: unpacked"), std::string::npos) << client.err();
+    EXPECT_FALSE(fs::exists(data / "update" / "game.zip")) << "nothing damaged is kept";
   }
 }
 
