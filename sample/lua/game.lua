@@ -1,20 +1,34 @@
 -- The sample game's entry script. It returns its behaviour table; the script
 -- starter calls the table's Start once the Lua environment is up.
 local greeting = require("greeting")
+local update = require("update")
 
 local Game = {}
 
+local function hello(who)
+  Util.Log("game: the bus says hello to " .. tostring(who))
+end
+
 function Game.Start()
   Util.Log("game: started, " .. greeting.Text())
-  API.AddListener2("game.hello", function(who)
-    Util.Log("game: the bus says hello to " .. tostring(who))
-  end)
+  API.AddListener2("game.hello", hello)
   API.Broadcast("game.hello", "the sample")
-  API.AddTimer(500, 1, function()
+  Game.timer = API.AddTimer(500, 1, function()
     Util.Log("game: the timer fired")
   end)
   -- A good start: the next start may use this tree without unpacking.
   ExternalInterface.refreshVerInfo()
+  -- Then, as a real game does at each start, bring the modules up to date
+  -- from the content server; when something new arrives the game restarts
+  -- into it.
+  update.Run(Game)
+end
+
+-- Before a restart: the bus and the timers outlive the Lua environment, so
+-- the game takes back what it gave them.
+function Game.Stop()
+  API.RemoveListener2("game.hello", hello)
+  if Game.timer then API.KillTimer(Game.timer) end
 end
 
 return Game

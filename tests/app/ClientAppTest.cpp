@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -17,12 +18,45 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Nothing listens on port 1 of the loopback address: the content server a
+// run meets unless a test starts one.
+constexpr const char* kNoServer = "http://127.0.0.1:1";
+
+// The sample update server as a child on a free loopback port, serving the
+// sample's built update folder unless told another.
+class SampleServer {
+ public:
+  explicit SampleServer(std::vector<std::string> flags = {}, const fs::path& root = PALVRENCO_SAMPLE_SERVER_ROOT)
+      : process_(Argv(std::move(flags), root)) {
+    if (!process_.WaitForError("serving")) return;
+    const std::string& line = process_.err();
+    const std::size_t at = line.find("127.0.0.1:");
+    if (at != std::string::npos) base_ = "http://" + line.substr(at, line.find('/', at) - at);
+  }
+  ~SampleServer() {
+    process_.Signal(SIGTERM);
+    process_.Wait();
+  }
+  // "http://127.0.0.1:PORT", empty when the server did not start.
+  const std::string& base() const { return base_; }
+
+ private:
+  static std::vector<std::string> Argv(std::vector<std::string> flags, const fs::path& root) {
+    std::vector<std::string> argv = {PALVRENCO_SAMPLE_SERVER, "--root", root.string(), "--port", "0"};
+    argv.insert(argv.end(), flags.begin(), flags.end());
+    return argv;
+  }
+  support::Subprocess process_;
+  std::string base_;
+};
+
 class ClientAppTest : public ::testing::Test {
  protected:
-  support::Subprocess Run(std::vector<std::string> args) {
+  support::Subprocess Run(std::vector<std::string> args, const std::string& contentServer = kNoServer) {
     args.insert(args.begin(), PALVRENCO_BINARY);
     return support::Subprocess(args, {"XDG_CONFIG_HOME=" + (home / "config").string(),
-                                      "XDG_DATA_HOME=" + (home / "data").string()});
+                                      "XDG_DATA_HOME=" + (home / "data").string(),
+                                      "PALVRENCO_CDN_SERVER=" + contentServer});
   }
   // A packaged folder with nothing in it: boot stops at its first step and
   // touches no setting, so a run shows the settings store alone.
@@ -195,6 +229,102 @@ TEST_F(ClientAppTest, AFreshDataFolderUnpacksTheSamplePackageAndTheNextRunDoesNo
   EXPECT_NE(second.err().find("boot: script tree current; no unpack needed"), std::string::npos) << second.err();
   EXPECT_EQ(second.err().find("unpacking"), std::string::npos) << second.err();
   for (const char* line : gameLines) EXPECT_NE(second.err().find(line), std::string::npos) << line;
+}
+
+// In order within `log`, each after the one before; the first one missing.
+std::optional<std::string> MissingInOrder(const std::string& log, const std::vector<std::string>& lines) {
+  std::size_t at = 0;
+  for (const std::string& line : lines) {
+    const std::size_t found = log.find(line, at);
+    if (found == std::string::npos) return line;
+    at = found + line.size();
+  }
+  return std::nullopt;
+}
+
+// With the sample update server beside it, the first run unpacks the package,
+// finds the server's newer module, fetches and checks it, restarts into it;
+// the next run has nothing to fetch.
+TEST_F(ClientAppTest, TheFirstRunUpdatesFromTheSampleServerAndRestartsIntoTheNewModule) {
+  SampleServer server;
+  ASSERT_FALSE(server.base().empty()) << "the sample server did not start";
+  const fs::path data = home / "game-data";
+  const std::string current = "update: every module is current";
+
+  auto first = Run({"--frames", "3000", "--data", data.string()}, server.base());
+  ASSERT_TRUE(first.WaitForError(current, std::chrono::seconds(40))) << first.err();
+  first.Signal(SIGTERM);
+  EXPECT_EQ(first.Wait(), 0) << first.err();
+  const auto missing = MissingInOrder(
+      first.err(), {"unpacking: 100%", "game: started, hello from the sample package",
+                    "update: local manifest read (1 module(s))", "update: newer files on the server for game",
+                    "update: downloaded game.zip", "1 changed file(s)", "update: game.zip matches its MD5",
+                    "update: unpacked game.zip; manifest updated", "update: restarting the game into the new version",
+                    "game: started, hello from the updated sample module", "game: the bus says hello to the sample",
+                    current});
+  EXPECT_FALSE(missing) << "missing or out of order: " << *missing << "\n" << first.err();
+  EXPECT_EQ(first.err().find("after its state closed"), std::string::npos)
+      << "the old game's listener and timer went before the restart: " << first.err();
+  EXPECT_FALSE(fs::exists(data / "update" / "game.zip")) << "the used archive is removed";
+  const std::string remote = support::ReadFile(fs::path(PALVRENCO_SAMPLE_SERVER_ROOT) / "bj" / "config.txt");
+  const std::string greeting = "\"lua/greeting.lua\":";
+  const std::string written = support::ReadFile(data / "config.txt");
+  const std::size_t remoteAt = remote.find(greeting);
+  ASSERT_NE(remoteAt, std::string::npos) << remote;
+  EXPECT_NE(written.find(remote.substr(remoteAt, remote.find('}', remoteAt) - remoteAt)), std::string::npos)
+      << "the local manifest now has the server's digest of the new file: " << written;
+
+  auto second = Run({"--frames", "3000", "--data", data.string()}, server.base());
+  ASSERT_TRUE(second.WaitForError(current, std::chrono::seconds(40))) << second.err();
+  second.Signal(SIGTERM);
+  EXPECT_EQ(second.Wait(), 0) << second.err();
+  EXPECT_NE(second.err().find("boot: script tree current; no unpack needed"), std::string::npos) << second.err();
+  EXPECT_NE(second.err().find("game: started, hello from the updated sample module"), std::string::npos);
+  for (const char* absent : {"unpacking", "update: downloaded", "restarting", "from the sample package"}) {
+    EXPECT_EQ(second.err().find(absent), std::string::npos) << absent << "\n" << second.err();
+  }
+}
+
+// A content server that is down, answers 404, serves a damaged manifest or
+// an archive that does not match its digest: one line says so and the game
+// plays the version it has, within the run.
+TEST_F(ClientAppTest, WithoutAUsableUpdateServerTheGamePlaysThePackagedVersion) {
+  const fs::path badArchive = home / "bad-archive-root";
+  fs::copy(PALVRENCO_SAMPLE_SERVER_ROOT, badArchive, fs::copy_options::recursive);
+  std::string zip = support::ReadFile(badArchive / "bj" / "game.zip");
+  ASSERT_FALSE(zip.empty());
+  zip[zip.size() / 2] = static_cast<char>(zip[zip.size() / 2] ^ 0x5a);
+  support::WriteFile(badArchive / "bj" / "game.zip", zip);
+  SampleServer plain;
+  SampleServer damaging({"--wrong-md5"});
+  SampleServer mismatching({}, badArchive);
+  ASSERT_FALSE(plain.base().empty());
+  ASSERT_FALSE(damaging.base().empty());
+  ASSERT_FALSE(mismatching.base().empty());
+  struct Case {
+    const char* what;
+    std::string server;
+    const char* said;
+  };
+  const std::vector<Case> cases = {
+      {"down", kNoServer, "update: server not reachable or without a manifest; playing the current version"},
+      {"404", plain.base() + "/nowhere", "update: server not reachable or without a manifest; playing the current version"},
+      {"damaged", damaging.base(), "update: the server's manifest is not readable"},
+      {"mismatch", mismatching.base(), "update: game.zip does not match its MD5; playing the current version"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path data = home / (std::string("data-") + c.what);
+    auto client = Run({"--frames", "90", "--data", data.string()}, c.server);
+    const std::optional<int> code = client.Wait(std::chrono::seconds(40));
+    ASSERT_TRUE(code.has_value()) << "the run did not end";
+    EXPECT_EQ(*code, 0) << client.err();
+    const auto missing = MissingInOrder(client.err(), {"game: started, hello from the sample package", c.said,
+                                                       "game: the timer fired", "stopped after 90 frames"});
+    EXPECT_FALSE(missing) << "missing or out of order: " << *missing << "\n" << client.err();
+    EXPECT_EQ(client.err().find("update: unpacked"), std::string::npos) << client.err();
+    EXPECT_FALSE(fs::exists(data / "update" / "game.zip")) << "nothing damaged is kept";
+  }
 }
 
 TEST_F(ClientAppTest, ADataFolderThatTakesNoFileEndsTheRunWithAClearMessage) {

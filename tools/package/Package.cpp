@@ -18,6 +18,7 @@ namespace {
 constexpr std::string_view kList = "files.txt";
 constexpr std::string_view kManifest = "config.txt";
 constexpr std::string_view kArchive = "data.zip";
+constexpr const char* kZips = "zips";
 
 Outcome Fail(std::string error) {
   Outcome outcome;
@@ -49,7 +50,8 @@ Outcome Complete(const fs::path& source, const fs::path& output) {
   std::string why;
   for (const fs::path& file : FilesUnder(source, error)) {
     const std::string name = file.generic_string();
-    if (name.starts_with("lua/") || name == kList || name == kArchive) continue;
+    // "update/" holds the sources of the update server's newer version.
+    if (name.starts_with("lua/") || name.starts_with("update/") || name == kList || name == kArchive) continue;
     const auto bytes = platform::ReadWholeFile(source / file);
     if (!bytes) return Fail("cannot read " + (source / file).string());
     if (!Write(output / file, *bytes, &why)) return Fail(why);
@@ -95,6 +97,43 @@ Outcome Complete(const fs::path& source, const fs::path& output) {
   Outcome outcome;
   outcome.ok = true;
   outcome.files = packed.size();
+  return outcome;
+}
+
+Outcome CompleteUpdate(const fs::path& stage, const fs::path& output) {
+  const auto manifestText = platform::ReadWholeFile(stage / kManifest);
+  if (!manifestText) return Fail("cannot read " + (stage / kManifest).string());
+  nlohmann::json manifest = nlohmann::json::parse(*manifestText, nullptr, false);
+  if (!manifest.is_object()) return Fail("the manifest is not a JSON object");
+  if (manifest.contains(kZips)) return Fail("\"" + std::string(kZips) + "\" is not a module name");
+
+  std::string why;
+  std::error_code error;
+  fs::create_directories(output, error);
+  nlohmann::json zips = nlohmann::json::object();
+  Outcome outcome;
+  for (auto& [module, entries] : manifest.items()) {
+    if (!entries.is_object()) continue;
+    std::vector<fs::path> packed;
+    for (auto& [name, entry] : entries.items()) {
+      const fs::path file(name);
+      if (file.is_absolute() || name.find("..") != std::string::npos) return Fail("a path that leaves the module: " + name);
+      const auto bytes = platform::ReadWholeFile(stage / file);
+      if (!bytes) return Fail("cannot read " + (stage / file).string());
+      entry = {{"md5", platform::Md5Hex(std::string_view(*bytes))}, {"size", std::to_string(bytes->size())}};
+      packed.push_back(file);
+    }
+    const fs::path archive = output / (module + ".zip");
+    const platform::ZipResult zipped = platform::Zip::Pack(archive, stage, packed);
+    if (!zipped) return Fail("cannot pack " + archive.string() + ": " + zipped.error);
+    const auto zip = platform::ReadWholeFile(archive);
+    if (!zip) return Fail("cannot read " + archive.string());
+    zips[module] = {{"md5", platform::Md5Hex(std::string_view(*zip))}, {"size", std::to_string(zip->size())}};
+    outcome.files += packed.size();
+  }
+  manifest[kZips] = std::move(zips);
+  if (!Write(output / kManifest, manifest.dump(), &why)) return Fail(why);
+  outcome.ok = true;
   return outcome;
 }
 
