@@ -43,6 +43,8 @@ std::span<const std::string_view> BindCustom::GetBindList() {
       "Loom",
       "kx",
       "Util",
+      "KX_Tween",
+      "DererOzod.EaseType",
       "LanguageManager",
       "Vorno.Game.HallInfo",
       "Vorno.Game.RoomInfo",
