@@ -12,4 +12,5 @@ void RegisterScriptClasses(platform::ClassRegistry& registry) {
   Lbind::DeclareKX_LuaGameStarter(registry);
   Lbind::DeclareKX_Utils(registry);
   Lbind::DeclareDownloadGameResources(registry);
+  Lbind::DeclareLuaHelper(registry);
 }
