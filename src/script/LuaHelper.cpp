@@ -202,10 +202,26 @@ void LuaHelper::Destroy(platform::Object* original, float t) {
   holder->AddComponent<DelayedDestroy>()->Arm(original->shared_from_this(), t);
 }
 
-void LuaHelper::DestroyImmediate(platform::Object* original, bool /*allowDestroyingAssets*/) {
-  // Loaded assets are templates held by their bundle; destroying one here
-  // destroys only what the engine destroys, so the flag changes nothing.
-  platform::Object::DestroyImmediate(original);
+void LuaHelper::DestroyImmediate(platform::Object* original, bool allowDestroyingAssets) {
+  if (!Alive(original)) return;
+  // A loaded asset is a template (or a part of one): outside the scene, shared
+  // by every later copy. It goes only when asked for, and then whole.
+  auto* component = dynamic_cast<platform::Component*>(original);
+  platform::GameObject* object =
+      component != nullptr ? component->gameObject() : dynamic_cast<platform::GameObject*>(original);
+  if (object == nullptr || !object->isTemplate()) {
+    platform::Object::DestroyImmediate(original);
+    return;
+  }
+  if (!allowDestroyingAssets) {
+    platform::Log::Error(
+        "Destroying assets is not permitted to avoid data loss. If you really want to remove an asset use "
+        "DestroyImmediate (theObject, true);");
+    return;
+  }
+  platform::Transform* root = object->transform();
+  while (root->parent() != nullptr) root = root->parent();
+  platform::GameObject::ReleaseTemplate(*root->gameObject());
 }
 
 void LuaHelper::DestroyChild(platform::GameObject* parentObj) {

@@ -80,6 +80,8 @@ class LuaHelper {
   static void Destroy(platform::Object* original);
   // Destroyed once t seconds of game time have passed.
   static void Destroy(platform::Object* original, float t);
+  // A template (a loaded asset) only with allowDestroyingAssets, and then its
+  // whole tree; without it the refusal is logged.
   static void DestroyImmediate(platform::Object* original, bool allowDestroyingAssets = false);
   // Deferred destroy of every direct child; an absent parent is only logged.
   static void DestroyChild(platform::GameObject* parentObj);

@@ -245,6 +245,18 @@ TEST_F(LuaHelperTest, DestroyWaitsItsGameTimeAndImmediateDoesNot) {
 
   Run("LuaHelper.DestroyImmediate(now, false)");
   EXPECT_FALSE(now->IsAlive());
+
+  // A template is a loaded asset: kept unless its destruction is allowed.
+  auto asset = GameObject::CreateTemplate("Asset");
+  auto part = asset->CreateChild("Part");
+  Put("part", part);
+  log.Clear();
+  Run("LuaHelper.DestroyImmediate(part)");
+  EXPECT_TRUE(part->IsAlive());
+  EXPECT_TRUE(log.Contains("Destroying assets is not permitted"));
+  Run("LuaHelper.DestroyImmediate(part, true)");
+  EXPECT_FALSE(asset->IsAlive()) << "the whole template goes";
+  EXPECT_FALSE(part->IsAlive());
 }
 
 TEST_F(LuaHelperTest, ScriptTablesAreBoundReachedAndCalled) {
