@@ -317,6 +317,12 @@ std::string StringTools::CutString(std::string_view strinput, int strlen) {
   return out + "...";
 }
 
+long long StringTools::DisplayWidth(std::string_view str) {
+  long long width = 0;
+  for (char32_t c : CodePoints(str)) width += Width(c);
+  return width;
+}
+
 std::string StringTools::GetSubString(std::string_view str, int length) {
   std::vector<char32_t> points = CodePoints(str);
   std::string out;

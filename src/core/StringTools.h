@@ -43,6 +43,8 @@ class StringTools {
   static std::string CutString(std::string_view strinput, int strlen);
   // Cut to display width `length` (CJK ideographs count 2), "..." appended when cut.
   static std::string GetSubString(std::string_view str, int length);
+  // The display width those cuts measure: UTF-16 units, CJK ideographs 2.
+  static long long DisplayWidth(std::string_view str);
   // `split` inserted between pieces of display width `length`.
   static std::string AddSplit(std::string_view str, int length, std::string_view split);
 

@@ -12,5 +12,6 @@ void RegisterScriptClasses(platform::ClassRegistry& registry) {
   Lbind::DeclareKX_LuaGameStarter(registry);
   Lbind::DeclareKX_Utils(registry);
   Lbind::DeclareDownloadGameResources(registry);
+  Lbind::DeclareLuaHelper(registry);
   Lbind::DeclareKX_Tween(registry);
 }

@@ -23,6 +23,7 @@ void DeclareYoTimer(platform::ClassRegistry& registry);
 void DeclareYoLoadBundle(platform::ClassRegistry& registry);
 void DeclareKX_LuaBehaviour(platform::ClassRegistry& registry);
 void DeclareKX_LuaGameStarter(platform::ClassRegistry& registry);
+void DeclareLuaHelper(platform::ClassRegistry& registry);
 void DeclareKX_Tween(platform::ClassRegistry& registry);
 
 }  // namespace Lbind
