@@ -45,6 +45,7 @@ std::span<const std::string_view> BindCustom::GetBindList() {
       "kx",
       "Util",
       "KX_Tween",
+      "DererOzod.RotateMode",
       "DererOzod.EaseType",
       "DererOzod.InterfaceType",
       "DererOzod.SelectGameType",

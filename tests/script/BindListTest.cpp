@@ -157,7 +157,9 @@ class BindListTest : public scripttest::ScriptFixture {};
 
 // What a described platform entry is registered under.
 std::string_view RegisteredName(std::string_view entry) {
-  return entry == "the platform's plain web client class" ? "WebClient" : entry;
+  if (entry == "the platform's plain web client class") return "WebClient";
+  if (entry == "the rotation-mode enumeration of the tween engine behind KX_Tween") return "DererOzod.RotateMode";
+  return entry;
 }
 
 TEST_F(BindListTest, TheListNamesRegisteredClassesInTheFixedOrder) {
