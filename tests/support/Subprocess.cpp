@@ -6,9 +6,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <stdexcept>
+#include <string_view>
 
 extern char** environ;
 
@@ -18,7 +20,15 @@ Subprocess::Subprocess(const std::vector<std::string>& argv, const std::vector<s
   int out[2], err[2];
   if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
   std::vector<std::string> environment;
-  for (char** e = environ; *e; ++e) environment.emplace_back(*e);
+  // The test's own entries replace inherited ones of the same name, so a
+  // variable set in the developer's shell cannot steer a test's child.
+  const auto nameOf = [](std::string_view entry) { return entry.substr(0, entry.find('=')); };
+  for (char** e = environ; *e; ++e) {
+    const std::string_view inherited(*e);
+    const bool replaced = std::any_of(env.begin(), env.end(),
+                                      [&](const std::string& extra) { return nameOf(extra) == nameOf(inherited); });
+    if (!replaced) environment.emplace_back(inherited);
+  }
   for (const std::string& extra : env) environment.push_back(extra);
   pid_ = fork();
   if (pid_ < 0) throw std::runtime_error("fork failed");
