@@ -28,6 +28,10 @@ class HttpRequest;
 // Every path that comes from a manifest, a zip or a script is confined: it
 // is resolved and refused (logged, or thrown to the calling script for the
 // synchronous members) when it would leave its folder. Main thread only.
+//
+// The trace of an update (paths, digests, the need-update list) is written
+// at debug level, so a person sees the scripts' own step lines; refusals and
+// failures are errors.
 class KX_API : public API {
   PLATFORM_CLASS_NAME("KX_API")
 

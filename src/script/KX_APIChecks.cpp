@@ -184,7 +184,7 @@ void KX_API::CheckFilesMD5(const Value& list, std::string_view, std::string_view
     std::string result = resource::WithoutSpaces(platform::ToJson(Value(std::move(changed))));
     if (result == "{}") result.clear();
     if (callback) callback(result);
-    platform::Log::Error("检查md5完成---------------------needRefresh---------" + result);
+    platform::Log::Debug("检查md5完成---------------------needRefresh---------" + result);
     return true;
   });
 }

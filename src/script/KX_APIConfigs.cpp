@@ -116,7 +116,7 @@ Value KX_API::GetConfigsHt() {
       configsHt = parsed->AsDict();
       for (const char* module : {"hall", "Baccarat", "roulettist"}) {
         if (const Value* entry = configsHt->Find(module)) {
-          platform::Log::Error(std::string("_____") + module + "@@@@:" + platform::ToJson(*entry));
+          platform::Log::Debug(std::string("_____") + module + "@@@@:" + platform::ToJson(*entry));
         }
       }
     } else {
@@ -169,16 +169,16 @@ std::string KX_API::CheckNeedUpdateFiles(const Value& list, std::string_view mod
       std::string now = remote.Get(md5Key).ToString();
       std::string last = localEntry->Get(md5Key).ToString();
       if (now == last) continue;
-      platform::Log::Error("======== !nowMd5.Equals (lastMd5) =========nowMd5:" + now + "____lastMd5:" + last);
+      platform::Log::Debug("======== !nowMd5.Equals (lastMd5) =========nowMd5:" + now + "____lastMd5:" + last);
     } else if (exists) {
-      platform::Log::Error("========temp == null=========");
+      platform::Log::Debug("========temp == null=========");
     } else {
-      platform::Log::Error("========! File.Exists=========：allUrl：" + *file);
+      platform::Log::Debug("========! File.Exists=========：allUrl：" + *file);
     }
     result.Set(path, Value(std::move(remote)));
-    platform::Log::Error("____needUpdate___Key:" + path);
+    platform::Log::Debug("____needUpdate___Key:" + path);
   }
   std::string text = resource::WithoutSpaces(platform::ToJson(Value(std::move(result))));
-  platform::Log::Error("needUpdateStr-----------------------" + text);
+  platform::Log::Debug("needUpdateStr-----------------------" + text);
   return text;
 }

@@ -207,15 +207,15 @@ std::function<bool(const std::string&, std::uint64_t)> KX_API::downloadBatchHook
 
 std::shared_ptr<HttpRequest> KX_API::DownLoad(const std::string& src, const std::string& SavePath,
                                               const Value& progressHander, const FlagHandler& callback) {
-  platform::Log::Info("src   :" + platform::LogSafeUrl(src));
-  platform::Log::Info("savePath   :" + SavePath);
+  platform::Log::Debug("src   :" + platform::LogSafeUrl(src));
+  platform::Log::Debug("savePath   :" + SavePath);
   auto download = std::make_shared<Download>();
   download->src = src;
   download->SavePath = DataFile(SavePath);
   download->tmpFile = Util::GetDataPath() + Util::md5(src);
   download->counterKey = src + "DownloadProgress";
   download->callback = callback;
-  platform::Log::Info(download->tmpFile);
+  platform::Log::Debug(download->tmpFile);
   if (InFlight().contains(src)) {
     platform::Log::Error("a download of " + platform::LogSafeUrl(src) + " is already running; this one is refused");
     if (callback) callback(false);

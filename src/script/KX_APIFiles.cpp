@@ -45,7 +45,7 @@ void WriteBytes(const std::string& path, std::string_view bytes) {
 
 void KX_API::SaveFile(const std::string& path, const std::string& value) {
   std::string full = DataFile(path);
-  platform::Log::Warning("filePathfilePathfilePath" + full);
+  platform::Log::Debug("filePathfilePathfilePath" + full);
   Loom::RunAsync([full, value] {
     std::lock_guard<std::mutex> hold(SaveLock());
     try {
@@ -63,7 +63,7 @@ bool KX_API::FileExist(const std::string& path) {
 }
 
 std::string KX_API::GetFile(const std::string& path) {
-  platform::Log::Info("filePath====>" + path);
+  platform::Log::Debug("filePath====>" + path);
   std::string file = DataFile(path);
   if (!Exists(file)) {
     auto packaged = Util::AppContentPath().empty() ? std::nullopt : ConfinedFile(Util::AppContentPath(), path);
