@@ -162,7 +162,7 @@ struct Download {
       platform::Log::Error("cannot move the download to " + SavePath + ": " + ec.message());
       return false;
     }
-    platform::Log::Info(why);
+    platform::Log::Debug(why);
     platform::Settings::Current().DeleteKey(counterKey);
     platform::Settings::Current().Save();
     return true;

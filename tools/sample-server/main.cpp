@@ -85,7 +85,11 @@ std::string Manifest(const fs::path& root) {
     json += JsonText(module) + ":{";
     bool first = true;
     for (const auto& [path, md5] : files) {
-      json += (first ? "" : ",") + JsonText(path) + ":{\"md5\":" + JsonText(md5) + "}";
+      if (!first) json += ',';
+      json += JsonText(path);
+      json += ":{\"md5\":";
+      json += JsonText(md5);
+      json += '}';
       first = false;
     }
     json += "}";
