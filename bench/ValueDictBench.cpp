@@ -133,7 +133,8 @@ BENCHMARK(BM_JsonAccept)->Apply(Sizes);
 int main(int argc, char** argv) {
   std::vector<std::pair<std::string, std::string>> pairs;
   for (long n : kSizes) {
-    const std::string arg = "/" + std::to_string(n);
+    std::string arg = std::to_string(n);
+    arg.insert(0, 1, '/');  // appended, not "/" + text: GCC 12 warns falsely on that
     pairs.emplace_back("BM_ValueDictSet" + arg, "BM_UnorderedMapInsert" + arg);
     pairs.emplace_back("BM_ScriptTableToDict" + arg, "BM_ScriptTableWalk" + arg);
     pairs.emplace_back("BM_JsonObjectToDict" + arg, "BM_JsonAccept" + arg);
