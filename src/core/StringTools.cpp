@@ -11,7 +11,7 @@
 #include "core/InvariantFormat.h"
 #include "platform/engine/Log.h"
 #include "platform/host/AndroidHost.h"
-#include "platform/native/Md5.h"
+#include "platform/native/Digest.h"
 #include "platform/native/NativeCore.h"
 
 namespace {

@@ -30,7 +30,7 @@
 #include "platform/engine/ErrorText.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
-#include "platform/native/Md5.h"
+#include "platform/native/Digest.h"
 #include "platform/net/WebClient.h"
 #include "platform/runtime/HeldTable.h"
 #include "platform/storage/AtomicFile.h"

@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "core/Util.h"
-#include "platform/native/Md5.h"
+#include "platform/native/Digest.h"
 #include "script/API.h"
 
 namespace {

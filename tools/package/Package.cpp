@@ -6,7 +6,7 @@
 #include <system_error>
 
 #include "platform/archive/Zip.h"
-#include "platform/native/Md5.h"
+#include "platform/native/Digest.h"
 #include "platform/storage/AtomicFile.h"
 
 namespace package {

@@ -22,7 +22,7 @@
 #include <system_error>
 #include <thread>
 
-#include "platform/native/Md5.h"
+#include "platform/native/Digest.h"
 
 namespace fs = std::filesystem;
 

@@ -1,7 +1,5 @@
 #include "platform/host/LinuxAndroidHost.h"
 
-#include <openssl/evp.h>
-
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -9,6 +7,7 @@
 #include <utility>
 
 #include "platform/engine/Log.h"
+#include "platform/native/Digest.h"
 
 namespace platform {
 namespace {
@@ -105,24 +104,6 @@ std::string LinuxAndroidHost::ReadDeviceModel(const std::filesystem::path& file)
   if (first == std::string::npos) return "Linux";
   const std::size_t last = text.find_last_not_of(kSpace);
   return text.substr(first, last - first + 1);
-}
-
-std::string LinuxAndroidHost::Sha256Hex(std::string_view text) {
-  std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
-  if (!context || EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr) != 1 ||
-      EVP_DigestUpdate(context.get(), text.data(), text.size()) != 1 ||
-      EVP_DigestFinal_ex(context.get(), digest, &length) != 1) {
-    throw std::runtime_error("SHA-256 digest failed");
-  }
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string hex(length * 2, '0');
-  for (unsigned int i = 0; i < length; ++i) {
-    hex[i * 2] = kHex[digest[i] >> 4];
-    hex[i * 2 + 1] = kHex[digest[i] & 0x0F];
-  }
-  return hex;
 }
 
 }  // namespace platform

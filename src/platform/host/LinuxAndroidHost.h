@@ -55,8 +55,6 @@ class LinuxAndroidHost final : public AndroidHost {
   // The product name in `file` without surrounding white space, or "Linux"
   // when the file is missing, unreadable or blank.
   static std::string ReadDeviceModel(const std::filesystem::path& file);
-  // Lower-case hex SHA-256 of the text's bytes.
-  static std::string Sha256Hex(std::string_view text);
 
  private:
   void NotAvailable(const std::string& what);

@@ -1,14 +1,16 @@
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
-#include <cstdint>
 
 namespace platform {
 
-// MD5 of the bytes as 32 lowercase hexadecimal characters (OpenSSL EVP).
+// Digests of bytes as lowercase hexadecimal text (OpenSSL EVP): MD5 in 32
+// characters, SHA-256 in 64.
 std::string Md5Hex(std::string_view bytes);
 std::string Md5Hex(std::span<const std::uint8_t> bytes);
+std::string Sha256Hex(std::string_view bytes);
 
 }  // namespace platform

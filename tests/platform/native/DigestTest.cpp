@@ -1,4 +1,4 @@
-#include "platform/native/Md5.h"
+#include "platform/native/Digest.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 
 namespace {
 
-TEST(Md5Test, KnownDigests) {
+TEST(DigestTest, KnownMd5Digests) {
   EXPECT_EQ(platform::Md5Hex(std::string_view("")), "d41d8cd98f00b204e9800998ecf8427e");
   EXPECT_EQ(platform::Md5Hex(std::string_view("abc")), "900150983cd24fb0d6963f7d28e17f72");
   const std::vector<std::uint8_t> bytes = {'a', 'b', 'c'};
