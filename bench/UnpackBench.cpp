@@ -10,11 +10,11 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <system_error>
 
+#include "BenchArchive.h"
 #include "BenchRatio.h"
 #include "platform/archive/Zip.h"
 #include "platform/engine/Clock.h"
@@ -30,49 +30,12 @@ constexpr int kFolders = 50;
 constexpr int kFilesPerFolder = 100;
 const fs::path kRoot = "/tmp/palvrenco-unpackbench";
 
-std::string Content(std::size_t size, std::uint32_t seed) {
-  static constexpr std::string_view kText = "local function update(dt) return dt * 2 end -- a script line\n";
-  std::string bytes(size, '\0');
-  std::uint32_t state = seed * 2654435761u + 1;
-  const int kind = static_cast<int>(seed % 3);  // 0 noise, 1 text, 2 half of each
-  for (std::size_t i = 0; i < size; ++i) {
-    state = state * 1664525u + 1013904223u;
-    const bool noise = kind == 0 || (kind == 2 && i >= size / 2);
-    bytes[i] = noise ? static_cast<char>(state >> 24) : kText[i % kText.size()];
-  }
-  return bytes;
-}
-
-// The archive, made on first use (a marker file says it is complete).
+// The archive, made once with the client's zip writer.
 const fs::path& Archive() {
-  static const fs::path archive = [] {
-    const fs::path zip = kRoot / "data.zip";
-    const fs::path marker = kRoot / "data.zip.done";
-    if (fs::exists(marker) && fs::exists(zip)) return zip;
-    std::error_code ec;
-    fs::remove_all(kRoot, ec);
-    const fs::path source = kRoot / "source";
-    std::uint32_t seed = 0;
-    for (int folder = 0; folder < kFolders; ++folder) {
-      const fs::path dir = source / ("module" + std::to_string(folder)) / "res";
-      fs::create_directories(dir);
-      for (int file = 0; file < kFilesPerFolder; ++file, ++seed) {
-        const std::size_t size = 1024 + (seed * 7919u) % 39936u;  // 1 KiB to 40 KiB, about 20 KiB on average
-        std::ofstream(dir / ("file" + std::to_string(file) + ".dat"), std::ios::binary) << Content(size, seed);
-      }
-    }
-    if (!platform::Zip::Pack(zip, source)) std::abort();
-    fs::remove_all(source, ec);
-    std::ofstream(marker) << "ok\n";
-    return zip;
-  }();
+  static const fs::path archive = bench::ModuleArchive(
+      kRoot, "data.zip", {kFolders, kFilesPerFolder, 39936},  // 1 KiB to 40 KiB, about 20 KiB on average
+      [](const fs::path& zip, const fs::path& source) { return static_cast<bool>(platform::Zip::Pack(zip, source)); });
   return archive;
-}
-
-void Fresh(const fs::path& out) {
-  std::error_code ec;
-  fs::remove_all(out, ec);
-  fs::create_directories(out);
 }
 
 std::int64_t TreeBytes(const fs::path& root) {
@@ -92,7 +55,7 @@ void BM_FirstRunUnpack(benchmark::State& state) {
   long frames = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    Fresh(out);
+    bench::FreshFolder(out);
     state.ResumeTiming();
     bool done = false;
     bool failed = false;
@@ -113,15 +76,8 @@ void BM_FirstRunUnpack(benchmark::State& state) {
 BENCHMARK(BM_FirstRunUnpack)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_BsdtarUnpack(benchmark::State& state) {
-  const fs::path& archive = Archive();
   const fs::path out = kRoot / "bsdtar";
-  const std::string command = "bsdtar -xf '" + archive.string() + "' -C '" + out.string() + "'";
-  for (auto _ : state) {
-    state.PauseTiming();
-    Fresh(out);
-    state.ResumeTiming();
-    if (std::system(command.c_str()) != 0) state.SkipWithError("bsdtar failed");
-  }
+  bench::BsdtarUnpackLoop(state, Archive(), out);
   state.SetBytesProcessed(state.iterations() * TreeBytes(out));
 }
 BENCHMARK(BM_BsdtarUnpack)->Unit(benchmark::kMillisecond)->UseRealTime();
