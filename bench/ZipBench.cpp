@@ -1,9 +1,8 @@
 // Unpacking an archive of about 2,000 files and 50 MB (noise, text and
-// half-and-half files in 40 folders) beside bsdtar extracting the same archive: what our checks,
-// temporary files and renames cost over libarchive's own extractor. The
-// archive is made once with the zip command and kept in /tmp.
-
-#include <unistd.h>
+// half-and-half files in 40 folders) beside bsdtar extracting the same
+// archive: what our checks, temporary files and renames cost over
+// libarchive's own extractor. The archive is made once with the zip command
+// and kept in /tmp.
 
 #include <cstdint>
 #include <cstdlib>
