@@ -60,9 +60,12 @@ inline void Tween::Render() {
   if (duration_ > 0) {
     // The position is never negative, so truncating is the floor (and
     // cheaper than std::floor without SSE4.1).
-    cycle = static_cast<int>(position_ / duration_);
+    // One division: the fraction into the play is what the quotient holds
+    // past its whole plays (exact in floats from the second play on).
+    const float plays = position_ / duration_;
+    cycle = static_cast<int>(plays);
     if (loops_ > 0) cycle = std::min(cycle, loops_ - 1);
-    t = std::clamp((position_ - static_cast<float>(cycle) * duration_) / duration_, 0.0f, 1.0f);
+    t = std::clamp(plays - static_cast<float>(cycle), 0.0f, 1.0f);
   } else if (loops_ > 0) {
     cycle = loops_ - 1;
   }

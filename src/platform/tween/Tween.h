@@ -119,22 +119,17 @@ class Tween : public HostObject {
   void Render();
   void Finish();
 
+  // What every frame reads comes first, to share the first cache lines.
   float duration_;
-  float delay_ = 0;
-  float delayLeft_ = 0;
   float position_ = 0;
+  float delayLeft_ = 0;
   int loops_ = 1;
   LoopType loopType_ = LoopType::Restart;
   Ease ease_ = Ease::Unset;
   EaseCurve curve_;
-  std::shared_ptr<HostObject> target_;
   // The target as a scene object, whose liveness is a flag read without a
   // virtual call; null for other targets.
   const Object* sceneTarget_ = nullptr;
-  bool* offFlag_ = nullptr;  // the engine's, while it holds this tween
-  std::string id_;
-  std::function<void()> onComplete_;
-  int completions_ = 0;
   bool unscaled_ = false;
   bool autoKill_ = true;
   bool active_ = true;
@@ -142,6 +137,12 @@ class Tween : public HostObject {
   bool backwards_ = false;
   bool started_ = false;
   bool completed_ = false;
+  int completions_ = 0;
+  float delay_ = 0;
+  bool* offFlag_ = nullptr;  // the engine's, while it holds this tween
+  std::shared_ptr<HostObject> target_;
+  std::string id_;
+  std::function<void()> onComplete_;
 };
 
 }  // namespace platform::tween
