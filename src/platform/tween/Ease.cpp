@@ -26,71 +26,101 @@ float OutBounce(float t) {
   return n * t * t + 0.984375f;
 }
 
-float Power(float t, int power) {
+template <int N>
+float Power(float t) {
   float result = 1;
-  for (int i = 0; i < power; ++i) result *= t;
+  for (int i = 0; i < N; ++i) result *= t;
   return result;
 }
 
-// In, Out and InOut of t^power.
-float PowerEase(int kind, float t, int power) {
-  switch (kind) {
-    case 0: return Power(t, power);
-    case 1: return 1 - Power(1 - t, power);
-    default:
-      return t < 0.5f ? Power(2 * t, power) / 2 : 1 - Power(2 - 2 * t, power) / 2;
-  }
+// In, Out and InOut of t^N.
+template <int N>
+float InPower(float t) { return Power<N>(t); }
+template <int N>
+float OutPower(float t) { return 1 - Power<N>(1 - t); }
+template <int N>
+float InOutPower(float t) { return t < 0.5f ? Power<N>(2 * t) / 2 : 1 - Power<N>(2 - 2 * t) / 2; }
+
+float InSine(float t) { return 1 - std::cos(t * kPi / 2); }
+float OutSine(float t) { return std::sin(t * kPi / 2); }
+float InOutSine(float t) { return -(std::cos(kPi * t) - 1) / 2; }
+float InExpo(float t) { return std::pow(2.0f, 10 * t - 10); }
+float OutExpo(float t) { return 1 - std::pow(2.0f, -10 * t); }
+float InOutExpo(float t) {
+  return t < 0.5f ? std::pow(2.0f, 20 * t - 10) / 2 : (2 - std::pow(2.0f, -20 * t + 10)) / 2;
 }
+float InCirc(float t) { return 1 - std::sqrt(1 - t * t); }
+float OutCirc(float t) { return std::sqrt(1 - (t - 1) * (t - 1)); }
+float InOutCirc(float t) {
+  return t < 0.5f ? (1 - std::sqrt(1 - 4 * t * t)) / 2 : (std::sqrt(1 - (-2 * t + 2) * (-2 * t + 2)) + 1) / 2;
+}
+float InElastic(float t) {
+  constexpr float c = 2 * kPi / 3;
+  return -std::pow(2.0f, 10 * t - 10) * std::sin((t * 10 - 10.75f) * c);
+}
+float OutElastic(float t) {
+  constexpr float c = 2 * kPi / 3;
+  return std::pow(2.0f, -10 * t) * std::sin((t * 10 - 0.75f) * c) + 1;
+}
+float InOutElastic(float t) {
+  constexpr float c = 2 * kPi / 4.5f;
+  return t < 0.5f ? -(std::pow(2.0f, 20 * t - 10) * std::sin((20 * t - 11.125f) * c)) / 2
+                  : std::pow(2.0f, -20 * t + 10) * std::sin((20 * t - 11.125f) * c) / 2 + 1;
+}
+float InBack(float t) { return (kBack + 1) * t * t * t - kBack * t * t; }
+float OutBack(float t) {
+  const float u = t - 1;
+  return 1 + (kBack + 1) * u * u * u + kBack * u * u;
+}
+float InOutBack(float t) {
+  const float u = 2 * t;
+  return t < 0.5f ? (u * u * ((kBackInOut + 1) * u - kBackInOut)) / 2
+                  : ((u - 2) * (u - 2) * ((kBackInOut + 1) * (u - 2) + kBackInOut) + 2) / 2;
+}
+float InBounce(float t) { return 1 - OutBounce(1 - t); }
+float InOutBounce(float t) { return t < 0.5f ? (1 - OutBounce(1 - 2 * t)) / 2 : (1 + OutBounce(2 * t - 1)) / 2; }
+float Whole(float) { return 1; }
 
 }  // namespace
 
-float Evaluate(Ease ease, float t) {
-  if (t <= 0) return ease == Ease::INTERNAL_Zero ? 1.0f : 0.0f;
-  if (t >= 1) return 1;
+EaseCurve ResolveCurve(Ease ease) {
   if (ease == Ease::Unset) ease = kDefaultEase;
-  const int number = static_cast<int>(ease);
-  if (number >= 5 && number <= 16) return PowerEase((number - 5) % 3, t, 2 + (number - 5) / 3);
   switch (ease) {
-    case Ease::InSine: return 1 - std::cos(t * kPi / 2);
-    case Ease::OutSine: return std::sin(t * kPi / 2);
-    case Ease::InOutSine: return -(std::cos(kPi * t) - 1) / 2;
-    case Ease::InExpo: return std::pow(2.0f, 10 * t - 10);
-    case Ease::OutExpo: return 1 - std::pow(2.0f, -10 * t);
-    case Ease::InOutExpo:
-      return t < 0.5f ? std::pow(2.0f, 20 * t - 10) / 2 : (2 - std::pow(2.0f, -20 * t + 10)) / 2;
-    case Ease::InCirc: return 1 - std::sqrt(1 - t * t);
-    case Ease::OutCirc: return std::sqrt(1 - (t - 1) * (t - 1));
-    case Ease::InOutCirc:
-      return t < 0.5f ? (1 - std::sqrt(1 - 4 * t * t)) / 2 : (std::sqrt(1 - (-2 * t + 2) * (-2 * t + 2)) + 1) / 2;
-    case Ease::InElastic: {
-      constexpr float c = 2 * kPi / 3;
-      return -std::pow(2.0f, 10 * t - 10) * std::sin((t * 10 - 10.75f) * c);
-    }
-    case Ease::OutElastic: {
-      constexpr float c = 2 * kPi / 3;
-      return std::pow(2.0f, -10 * t) * std::sin((t * 10 - 0.75f) * c) + 1;
-    }
-    case Ease::InOutElastic: {
-      constexpr float c = 2 * kPi / 4.5f;
-      return t < 0.5f ? -(std::pow(2.0f, 20 * t - 10) * std::sin((20 * t - 11.125f) * c)) / 2
-                      : std::pow(2.0f, -20 * t + 10) * std::sin((20 * t - 11.125f) * c) / 2 + 1;
-    }
-    case Ease::InBack: return (kBack + 1) * t * t * t - kBack * t * t;
-    case Ease::OutBack: {
-      const float u = t - 1;
-      return 1 + (kBack + 1) * u * u * u + kBack * u * u;
-    }
-    case Ease::InOutBack: {
-      const float u = 2 * t;
-      return t < 0.5f ? (u * u * ((kBackInOut + 1) * u - kBackInOut)) / 2
-                      : ((u - 2) * (u - 2) * ((kBackInOut + 1) * (u - 2) + kBackInOut) + 2) / 2;
-    }
-    case Ease::InBounce: return 1 - OutBounce(1 - t);
-    case Ease::OutBounce: return OutBounce(t);
-    case Ease::InOutBounce: return t < 0.5f ? (1 - OutBounce(1 - 2 * t)) / 2 : (1 + OutBounce(2 * t - 1)) / 2;
-    case Ease::INTERNAL_Zero: return 1;
-    default: return t;
+    case Ease::InSine: return InSine;
+    case Ease::OutSine: return OutSine;
+    case Ease::InOutSine: return InOutSine;
+    case Ease::InQuad: return InPower<2>;
+    case Ease::OutQuad: return OutPower<2>;
+    case Ease::InOutQuad: return InOutPower<2>;
+    case Ease::InCubic: return InPower<3>;
+    case Ease::OutCubic: return OutPower<3>;
+    case Ease::InOutCubic: return InOutPower<3>;
+    case Ease::InQuart: return InPower<4>;
+    case Ease::OutQuart: return OutPower<4>;
+    case Ease::InOutQuart: return InOutPower<4>;
+    case Ease::InQuint: return InPower<5>;
+    case Ease::OutQuint: return OutPower<5>;
+    case Ease::InOutQuint: return InOutPower<5>;
+    case Ease::InExpo: return InExpo;
+    case Ease::OutExpo: return OutExpo;
+    case Ease::InOutExpo: return InOutExpo;
+    case Ease::InCirc: return InCirc;
+    case Ease::OutCirc: return OutCirc;
+    case Ease::InOutCirc: return InOutCirc;
+    case Ease::InElastic: return InElastic;
+    case Ease::OutElastic: return OutElastic;
+    case Ease::InOutElastic: return InOutElastic;
+    case Ease::InBack: return InBack;
+    case Ease::OutBack: return OutBack;
+    case Ease::InOutBack: return InOutBack;
+    case Ease::InBounce: return InBounce;
+    case Ease::OutBounce: return OutBounce;
+    case Ease::InOutBounce: return InOutBounce;
+    case Ease::INTERNAL_Zero: return Whole;
+    default: return nullptr;  // Linear, Custom and unknown numbers
   }
 }
+
+float Evaluate(Ease ease, float t) { return EvaluateWith(ease, ResolveCurve(ease), t); }
 
 }  // namespace platform::tween

@@ -29,4 +29,16 @@ inline constexpr Ease kDefaultEase = Ease::OutQuad;
 // the way). Numbers outside the list play linearly.
 float Evaluate(Ease ease, float t);
 
+// The curve of an ease inside 0 < t < 1, looked up once so a tween's frame
+// does not go through the ease's switch; null for a straight line. With it,
+// Evaluate(ease, t) is EvaluateWith(ease, ResolveCurve(ease), t).
+using EaseCurve = float (*)(float);
+EaseCurve ResolveCurve(Ease ease);
+
+inline float EvaluateWith(Ease ease, EaseCurve curve, float t) {
+  if (t <= 0) return ease == Ease::INTERNAL_Zero ? 1.0f : 0.0f;
+  if (t >= 1) return 1;
+  return curve != nullptr ? curve(t) : t;
+}
+
 }  // namespace platform::tween

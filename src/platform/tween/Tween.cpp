@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/engine/Log.h"
+#include "platform/engine/Object.h"
 
 namespace platform::tween {
 
@@ -14,7 +15,24 @@ namespace {
 constexpr float kEpsilon = 1e-5f;
 }  // namespace
 
-Tween::Tween(float duration) : duration_(std::max(0.0f, duration)) {}
+Tween::Tween(float duration) : duration_(std::max(0.0f, duration)), curve_(ResolveCurve(ease_)) {}
+
+Tween& Tween::SetEase(Ease ease) {
+  ease_ = ease;
+  curve_ = ResolveCurve(ease);
+  return *this;
+}
+
+Tween& Tween::SetTarget(std::shared_ptr<HostObject> target) {
+  target_ = std::move(target);
+  sceneTarget_ = dynamic_cast<const Object*>(target_.get());
+  return *this;
+}
+
+bool Tween::TargetGone() const {
+  if (sceneTarget_ != nullptr) return !sceneTarget_->Object::IsAlive();
+  return target_ && !target_->IsAlive();
+}
 
 Tween& Tween::SetDelay(float seconds) {
   delay_ = std::max(0.0f, seconds);
@@ -36,25 +54,30 @@ void Tween::EnsureStarted() {
   Startup();
 }
 
-void Tween::Render() {
+inline void Tween::Render() {
   int cycle = 0;
   float t = 1;
   if (duration_ > 0) {
-    cycle = static_cast<int>(std::floor(position_ / duration_));
+    // The position is never negative, so truncating is the floor (and
+    // cheaper than std::floor without SSE4.1).
+    // One division: the fraction into the play is what the quotient holds
+    // past its whole plays (exact in floats from the second play on).
+    const float plays = position_ / duration_;
+    cycle = static_cast<int>(plays);
     if (loops_ > 0) cycle = std::min(cycle, loops_ - 1);
-    t = std::clamp((position_ - static_cast<float>(cycle) * duration_) / duration_, 0.0f, 1.0f);
+    t = std::clamp(plays - static_cast<float>(cycle), 0.0f, 1.0f);
   } else if (loops_ > 0) {
     cycle = loops_ - 1;
   }
   if (loopType_ == LoopType::Yoyo && cycle % 2 == 1) t = 1 - t;
-  Apply(Evaluate(ease_, t), loopType_ == LoopType::Incremental ? cycle : 0);
+  Apply(EvaluateWith(ease_, curve_, t), loopType_ == LoopType::Incremental ? cycle : 0);
 }
 
 void Tween::Finish() {
   completed_ = true;
   playing_ = false;
   ++completions_;
-  if (autoKill_) active_ = false;
+  if (autoKill_) Deactivate();
   if (!onComplete_) return;
   // The callback may replace itself or kill this tween: call a copy.
   const std::function<void()> call = onComplete_;
@@ -70,7 +93,7 @@ void Tween::Finish() {
 void Tween::Advance(float dt) {
   if (!active_ || !playing_) return;
   if (TargetGone()) {
-    active_ = false;
+    Deactivate();
     return;
   }
   if (!backwards_) {
@@ -177,7 +200,7 @@ bool Tween::Complete() {
 bool Tween::Kill(bool complete) {
   if (!active_) return false;
   if (complete) Complete();
-  active_ = false;
+  Deactivate();
   return true;
 }
 

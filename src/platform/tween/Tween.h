@@ -7,7 +7,13 @@
 #include "platform/runtime/HostObject.h"
 #include "platform/tween/Ease.h"
 
+namespace platform {
+class Object;
+}  // namespace platform
+
 namespace platform::tween {
+
+class TweenEngine;
 
 enum class LoopType : int { Restart = 0, Yoyo = 1, Incremental = 2 };
 
@@ -38,14 +44,14 @@ class Tween : public HostObject {
   ~Tween() override = default;
 
   // ---- Options --------------------------------------------------------------
-  Tween& SetEase(Ease ease) { ease_ = ease; return *this; }
+  Tween& SetEase(Ease ease);
   Ease ease() const { return ease_; }
   Tween& SetDelay(float seconds);
   float delay() const { return delay_; }
   Tween& SetLoops(int loops, LoopType type = LoopType::Restart);
   int loops() const { return loops_; }
   LoopType loopType() const { return loopType_; }
-  Tween& SetTarget(std::shared_ptr<HostObject> target) { target_ = std::move(target); return *this; }
+  Tween& SetTarget(std::shared_ptr<HostObject> target);
   HostObject* target() const { return target_.get(); }
   Tween& SetId(std::string id) { id_ = std::move(id); return *this; }
   const std::string& id() const { return id_; }
@@ -99,23 +105,31 @@ class Tween : public HostObject {
   virtual void Apply(float eased, int cycle) = 0;
 
  private:
-  bool TargetGone() const { return target_ && !target_->IsAlive(); }
+  friend class TweenEngine;
+
+  bool TargetGone() const;
+  // Off the engine's list at the end of its pass; the engine sweeps only
+  // after a pass in which some tween went off.
+  void Deactivate() {
+    active_ = false;
+    if (offFlag_ != nullptr) *offFlag_ = true;
+  }
   float Total() const;
   void EnsureStarted();
   void Render();
   void Finish();
 
+  // What every frame reads comes first, to share the first cache lines.
   float duration_;
-  float delay_ = 0;
-  float delayLeft_ = 0;
   float position_ = 0;
+  float delayLeft_ = 0;
   int loops_ = 1;
   LoopType loopType_ = LoopType::Restart;
   Ease ease_ = Ease::Unset;
-  std::shared_ptr<HostObject> target_;
-  std::string id_;
-  std::function<void()> onComplete_;
-  int completions_ = 0;
+  EaseCurve curve_;
+  // The target as a scene object, whose liveness is a flag read without a
+  // virtual call; null for other targets.
+  const Object* sceneTarget_ = nullptr;
   bool unscaled_ = false;
   bool autoKill_ = true;
   bool active_ = true;
@@ -123,6 +137,12 @@ class Tween : public HostObject {
   bool backwards_ = false;
   bool started_ = false;
   bool completed_ = false;
+  int completions_ = 0;
+  float delay_ = 0;
+  bool* offFlag_ = nullptr;  // the engine's, while it holds this tween
+  std::shared_ptr<HostObject> target_;
+  std::string id_;
+  std::function<void()> onComplete_;
 };
 
 }  // namespace platform::tween

@@ -7,7 +7,14 @@
 
 namespace platform::tween {
 
-TweenEngine::~TweenEngine() = default;  // the engine drops its hooks with itself
+// The engine drops its hooks with itself; tweens held elsewhere forget it.
+TweenEngine::~TweenEngine() {
+  for (const auto* list : {&tweens_, &joining_}) {
+    for (const auto& tween : *list) {
+      if (tween->offFlag_ == &wentOff_) tween->offFlag_ = nullptr;
+    }
+  }
+}
 
 TweenEngine& TweenEngine::Of(Engine& engine) {
   TweenEngine& tweens = engine.Service<TweenEngine>();
@@ -29,25 +36,35 @@ TweenEngine& TweenEngine::Current() {
 
 void TweenEngine::Adopt(std::shared_ptr<Tween> tween) {
   if (!tween) return;
+  tween->offFlag_ = &wentOff_;
+  if (!tween->active()) wentOff_ = true;
   (passes_ > 0 ? joining_ : tweens_).push_back(std::move(tween));
 }
 
 void TweenEngine::Update(float dt, float unscaledDt) {
   ++passes_;
-  // By index: a completion may add tweens (they wait in joining_) or kill any.
-  const std::size_t count = tweens_.size();
-  for (std::size_t i = 0; i < count; ++i) {
-    const std::shared_ptr<Tween> tween = tweens_[i];
-    tween->Advance(tween->unscaled() ? unscaledDt : dt);
+  // A completion may add tweens (they wait in joining_) or kill any, but the
+  // list itself only changes in Sweep, after the outermost pass: it keeps
+  // every tween alive through the pass without a reference count per tween.
+  for (const std::shared_ptr<Tween>& tween : tweens_) {
+    Tween& t = *tween;
+    t.Advance(t.unscaled() ? unscaledDt : dt);
   }
   --passes_;
   if (passes_ == 0) Sweep();
 }
 
 void TweenEngine::Sweep() {
-  std::erase_if(tweens_, [](const std::shared_ptr<Tween>& t) { return !t->active(); });
+  if (!wentOff_ && joining_.empty()) return;
+  wentOff_ = false;
+  const auto leave = [this](const std::shared_ptr<Tween>& t) {
+    if (t->active()) return false;
+    if (t->offFlag_ == &wentOff_) t->offFlag_ = nullptr;
+    return true;
+  };
+  std::erase_if(tweens_, leave);
   for (auto& tween : joining_) {
-    if (tween->active()) tweens_.push_back(std::move(tween));
+    if (!leave(tween)) tweens_.push_back(std::move(tween));
   }
   joining_.clear();
 }

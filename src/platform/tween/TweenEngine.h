@@ -72,6 +72,7 @@ class TweenEngine {
 
   std::vector<std::shared_ptr<Tween>> tweens_;
   std::vector<std::shared_ptr<Tween>> joining_;  // added during a pass
+  bool wentOff_ = false;  // a tween went off since the last sweep
   int passes_ = 0;
   Engine* engine_ = nullptr;
   int hook_ = 0;

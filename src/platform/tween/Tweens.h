@@ -27,7 +27,7 @@ template <class T>
 class ValueTween : public Tween {
  public:
   ValueTween(Getter<T> getter, Setter<T> setter, T end, float duration)
-      : Tween(duration), getter_(std::move(getter)), setter_(std::move(setter)), end_(end) {}
+      : Tween(duration), end_(end), setter_(std::move(setter)), getter_(std::move(getter)) {}
 
   ValueTween& SetSnapping(bool snapping) { snapping_ = snapping; return *this; }
   bool snapping() const { return snapping_; }
@@ -57,15 +57,16 @@ class ValueTween : public Tween {
   }
 
  private:
-  Getter<T> getter_;
-  Setter<T> setter_;
+  // What Apply reads first, the setter next, the start-only parts last.
   T start_{};
   T end_;
-  std::optional<T> fixedStart_;
   AxisConstraint axis_ = AxisConstraint::None;
   bool snapping_ = false;
   bool relative_ = false;
   bool from_ = false;
+  Setter<T> setter_;
+  Getter<T> getter_;
+  std::optional<T> fixedStart_;
 };
 
 // A rotation towards Euler end angles, read as the rotate mode says.

@@ -142,6 +142,18 @@ TEST_F(TweenEngineTest, ADestroyedTargetStopsItsTweenQuietly) {
   EXPECT_EQ(tweens().Count(), 0u);
 }
 
+TEST_F(TweenEngineTest, TheEngineLetsGoOfTweensKilledOutsideItsControlCalls) {
+  // Killed through the tween itself, between frames and from another
+  // tween's completion during a pass: each leaves the engine's list.
+  std::weak_ptr<Tween> between = MoveX(box, 10);
+  std::weak_ptr<Tween> duringPass = MoveX(other, 10, 2);
+  MoveX(box, 5, 0.25f)->OnComplete([duringPass] { duringPass.lock()->Kill(); });
+  between.lock()->Kill();
+  frames.step(kQuarter);
+  EXPECT_TRUE(between.expired());
+  EXPECT_TRUE(duringPass.expired());
+}
+
 TEST_F(TweenEngineTest, ControlCallsActOnTheirTargetAndCountWhatChanged) {
   auto mine = MoveX(box, 10);
   MoveX(other, 10, 2);
