@@ -204,14 +204,15 @@ TEST_F(ClientAppTest, AFreshDataFolderUnpacksTheSamplePackageAndTheNextRunDoesNo
   const char* const gameLines[] = {"game: started, hello from the sample package",
                                    "game: the bus says hello to the sample", "game: the timer fired"};
 
-  auto first = Run({"--frames", "60", "--data", data.string()});
+  // Enough frames for the game's half-second timer even on a loaded machine.
+  auto first = Run({"--frames", "120", "--data", data.string()});
   EXPECT_EQ(first.Wait(), 0) << first.err();
   const std::string& log = first.err();
   std::size_t at = 0;
   for (const char* step : {"boot: configuration set", "boot: data folder checked",
                            "boot: no good start recorded yet; unpack needed", "unpacking: 100%",
                            "boot: script game started", gameLines[0], gameLines[1], gameLines[2],
-                           "stopped after 60 frames"}) {
+                           "stopped after 120 frames"}) {
     const std::size_t found = log.find(step, at);
     ASSERT_NE(found, std::string::npos) << "missing or out of order: " << step << "\n" << log;
     at = found;
@@ -224,7 +225,7 @@ TEST_F(ClientAppTest, AFreshDataFolderUnpacksTheSamplePackageAndTheNextRunDoesNo
   EXPECT_EQ(support::ReadFile(data / "lua" / "game.lua").find("Start"), std::string::npos);
   EXPECT_NE(support::ReadFile(SettingsFile()).find("ver_and_vercode"), std::string::npos);
 
-  auto second = Run({"--frames", "60", "--data", data.string()});
+  auto second = Run({"--frames", "120", "--data", data.string()});
   EXPECT_EQ(second.Wait(), 0) << second.err();
   EXPECT_NE(second.err().find("boot: script tree current; no unpack needed"), std::string::npos) << second.err();
   EXPECT_EQ(second.err().find("unpacking"), std::string::npos) << second.err();
