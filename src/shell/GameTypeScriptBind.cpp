@@ -6,6 +6,7 @@ namespace Lbind {
 
 void DeclareGameTypeScript(platform::ClassRegistry& registry) {
   using GameType = GameTypeScript::GameType;
+  using InterfaceState = GameTypeScript::InterfaceState;
   platform::ComponentClass<GameTypeScript>()
       .StaticField("_gameType", &GameTypeScript::_gameType)
       .StaticField("_InterState", &GameTypeScript::_InterState)
@@ -16,6 +17,10 @@ void DeclareGameTypeScript(platform::ClassRegistry& registry) {
       .Enum("blackjack", GameType::blackjack)
       .Enum("Slot", GameType::Slot)
       .Enum("Roulett", GameType::Roulett)
+      .Register(registry);
+  platform::ClassBuilder<InterfaceState>("GameTypeScript.InterfaceState")
+      .Enum("first", InterfaceState::first)
+      .Enum("second", InterfaceState::second)
       .Register(registry);
 }
 

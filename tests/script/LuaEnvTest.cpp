@@ -174,8 +174,9 @@ TEST_F(LuaEnvTest, UsingImportsOncePerEnvironment) {
   StartEnv();
   platform::LuaResult first = Run("return using('GameTypeScript')");
   EXPECT_EQ(ResultCount(first), 1);
-  EXPECT_EQ(first.first.AsInt(), 1);  // GameTypeScript.GameType
+  EXPECT_EQ(first.first.AsInt(), 2);  // GameTypeScript.GameType and .InterfaceState
   EXPECT_EQ(Run("return GameType.Roulett").first.AsInt(), 21);
+  EXPECT_EQ(Run("return InterfaceState.second").first.AsInt(), 1);
   EXPECT_EQ(ResultCount(Run("return using('GameTypeScript')")), 0);
   EXPECT_TRUE(Lua::ms_includedFiles.contains("GameTypeScript"));
   const platform::LuaResult bad = API::env()->state().DoString("using(5)");
