@@ -5,22 +5,13 @@
 // waits for the echoed bytes, then frames until the pack is delivered.
 // Beside it, the same bytes sent and read back over a plain blocking socket.
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <lua.hpp>
 
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <stdexcept>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "BenchRatio.h"
@@ -142,31 +133,10 @@ void BM_ScriptChatRoundTrip(benchmark::State& state) {
 
 void BM_RawSocketChatRoundTrip(benchmark::State& state) {
   bench::EchoServer server(EchoPack);
-  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = htons(server.port());
-  const int on = 1;
-  ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-  if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-    state.SkipWithError("cannot connect");
-    ::close(fd);
-    return;
-  }
   const std::vector<std::uint8_t> request = MessageFrame();
-  std::vector<std::uint8_t> reply(request.size());
-  for (auto _ : state) {
-    if (::send(fd, request.data(), request.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(request.size())) break;
-    std::size_t got = 0;
-    while (got < reply.size()) {
-      const ssize_t n = ::recv(fd, reply.data() + got, reply.size() - got, 0);
-      if (n <= 0) break;
-      got += static_cast<std::size_t>(n);
-    }
-    benchmark::DoNotOptimize(reply.data());
-  }
-  ::close(fd);
+  bench::RawRoundTripLoop(state, server.port(),
+                          std::string_view(reinterpret_cast<const char*>(request.data()), request.size()),
+                          request.size());
 }
 
 BENCHMARK(BM_ScriptChatRoundTrip)->Unit(benchmark::kMicrosecond);

@@ -3,7 +3,8 @@
 // A loopback server for the session benchmarks: one connection at a time on
 // 127.0.0.1, each message the client sends answered at once by the owner's
 // rule. It stays out of the measured path's way: blocking reads and writes on
-// its own thread, no framing of its own.
+// its own thread, no framing of its own. Beside it, the benchmarks' floor:
+// the same request and reply over a plain blocking socket.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -11,13 +12,17 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <benchmark/benchmark.h>
+
 #include <atomic>
 #include <cstdint>
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <utility>
+#include <vector>
 
 namespace bench {
 
@@ -85,5 +90,35 @@ class EchoServer {
   std::atomic<int> current_{-1};
   std::thread thread_;
 };
+
+// Each iteration sends `request` to `port` and reads `replyBytes` back over
+// one plain blocking socket.
+inline void RawRoundTripLoop(benchmark::State& state, std::uint16_t port, std::string_view request,
+                             std::size_t replyBytes) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = htons(port);
+  const int on = 1;
+  ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    state.SkipWithError("cannot connect");
+    ::close(fd);
+    return;
+  }
+  std::vector<char> reply(replyBytes);
+  for (auto _ : state) {
+    if (::send(fd, request.data(), request.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(request.size())) break;
+    std::size_t got = 0;
+    while (got < replyBytes) {
+      const ssize_t n = ::recv(fd, reply.data() + got, replyBytes - got, 0);
+      if (n <= 0) break;
+      got += static_cast<std::size_t>(n);
+    }
+    benchmark::DoNotOptimize(reply.data());
+  }
+  ::close(fd);
+}
 
 }  // namespace bench

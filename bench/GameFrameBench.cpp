@@ -6,20 +6,11 @@
 //    loopback server and delivered back on the bus by the next frame, beside
 //    the same request and reply over a plain blocking socket.
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <deque>
 #include <memory>
-#include <stdexcept>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "BenchRatio.h"
@@ -144,32 +135,8 @@ void BM_SessionRoundTrip(benchmark::State& state) {
 
 void BM_RawSocketRoundTrip(benchmark::State& state) {
   bench::EchoServer server(AnswerText);
-  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = htons(server.port());
-  const int on = 1;
-  ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-  if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-    state.SkipWithError("cannot connect");
-    ::close(fd);
-    return;
-  }
   const std::string request = std::string(kRequest) + '\0';
-  const std::size_t replyBytes = Frame("000000001" + std::string(kRequest)).size();
-  std::vector<char> reply(replyBytes);
-  for (auto _ : state) {
-    if (::send(fd, request.data(), request.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(request.size())) break;
-    std::size_t got = 0;
-    while (got < replyBytes) {
-      const ssize_t n = ::recv(fd, reply.data() + got, replyBytes - got, 0);
-      if (n <= 0) break;
-      got += static_cast<std::size_t>(n);
-    }
-    benchmark::DoNotOptimize(reply.data());
-  }
-  ::close(fd);
+  bench::RawRoundTripLoop(state, server.port(), request, Frame("000000001" + std::string(kRequest)).size());
 }
 
 BENCHMARK(BM_CutFrames)->Unit(benchmark::kMillisecond);
