@@ -75,6 +75,18 @@ std::shared_ptr<NDataObject> ReadBody(const NDataPack& pack, std::shared_ptr<NDa
   return record;
 }
 
+// A chat message of `type` from the signed-in player.
+std::shared_ptr<NChatMsg> FromPlayer(std::uint8_t type, const std::string& msg) {
+  const std::shared_ptr<Player> player = HallInfo::instance()->RequiredPlayer();
+  auto message = std::make_shared<NChatMsg>();
+  message->set_type(type);
+  message->set_fromid(player->uid());
+  message->set_fromname(platform::Value(player->username()));
+  message->set_fromnick(platform::Value(player->nickname()));
+  message->set_msg(platform::Value(msg));
+  return message;
+}
+
 }  // namespace
 
 std::shared_ptr<ChatDataHandler> ChatDataHandler::Self() {
@@ -362,43 +374,25 @@ void ChatDataHandler::CHAT_CHANGE_INFO(std::int32_t gameid) {
 
 void ChatDataHandler::CHAT_SEND_MESSAGE(const std::string& msg, std::uint8_t type) {
   platform::Log::Info("chat send::::" + msg);
-  const std::shared_ptr<Player> player = HallInfo::instance()->RequiredPlayer();
-  auto message = std::make_shared<NChatMsg>();
-  message->set_type(type);
-  message->set_fromid(player->uid());
-  message->set_fromname(platform::Value(player->username()));
-  message->set_fromnick(platform::Value(player->nickname()));
-  message->set_msg(platform::Value(msg));
+  const std::shared_ptr<NChatMsg> message = FromPlayer(type, msg);
   SetGameChatType(*message);
   platform::Log::Info(message->ToString());
-  if (player->vip() == 9) message->set_type(NChatMsg::TYPE_GM);
+  if (HallInfo::instance()->RequiredPlayer()->vip() == 9) message->set_type(NChatMsg::TYPE_GM);
   send(2, platform::Value(std::static_pointer_cast<NDataObject>(message)));
 }
 
 void ChatDataHandler::DiamondCard_SEND_MESSAGE(const std::string& msg, std::uint8_t type) {
-  const std::shared_ptr<Player> player = HallInfo::instance()->RequiredPlayer();
-  auto message = std::make_shared<NChatMsg>();
-  message->set_type(type);
-  message->set_fromid(player->uid());
-  message->set_fromname(platform::Value(player->username()));
-  message->set_fromnick(platform::Value(player->nickname()));
-  message->set_msg(platform::Value(msg));
+  const std::shared_ptr<NChatMsg> message = FromPlayer(type, msg);
   SetGameChatType(*message);
   send(2, platform::Value(std::static_pointer_cast<NDataObject>(message)));
 }
 
 void ChatDataHandler::PRIVATE_SEND_MESSAGE(std::int32_t toid, const std::string& toname, const std::string& tonick,
                                            const std::string& msg) {
-  const std::shared_ptr<Player> player = HallInfo::instance()->RequiredPlayer();
-  auto message = std::make_shared<NChatMsg>();
-  message->set_type(NChatMsg::TYPE_PRIVATE);
-  message->set_fromid(player->uid());
-  message->set_fromname(platform::Value(player->username()));
-  message->set_fromnick(platform::Value(player->nickname()));
+  const std::shared_ptr<NChatMsg> message = FromPlayer(NChatMsg::TYPE_PRIVATE, msg);
   message->set_toid(toid);
   message->set_toname(platform::Value(toname));
   message->set_tonick(platform::Value(tonick));
-  message->set_msg(platform::Value(msg));
   SetGameChatType(*message);
   // A private text is the players' own: only the gated debug log sees it.
   Debuger::Log("this i s my-----------------------" + msg);
