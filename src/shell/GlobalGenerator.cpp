@@ -143,17 +143,17 @@ platform::Routine GlobalGenerator::loadStreamingAssets() {
 
 void GlobalGenerator::Unzip(const std::string& archive, const std::string& target) {
   auto line = std::make_shared<UnpackProgressLine>();
-  auto files = std::make_shared<std::uint64_t>(0);
   platform::Handle<GlobalGenerator> self(std::static_pointer_cast<GlobalGenerator>(shared_from_this()));
   try {
+    // The last report comes just before done and is exact, so Finish shows
+    // the whole count.
     KX_API::UnpackFilesCounted(
         archive, target,
-        [line, files](std::int64_t position, std::int64_t length, std::uint64_t written) {
-          *files = written;
+        [line](std::int64_t position, std::int64_t length, std::uint64_t written) {
           line->Show(static_cast<std::uint64_t>(position), static_cast<std::uint64_t>(length), written);
         },
-        KX_API::OnUnpackOkDelegate([self, line, files](std::string file) {
-          line->Finish(*files);
+        KX_API::OnUnpackOkDelegate([self, line](std::string file) {
+          line->Finish();
           if (auto boot = self.lock()) boot->callback(file);
         }),
         KX_API::OnUnpackFailedDelegate([self](std::string, std::string reason) {

@@ -22,6 +22,7 @@ UnpackProgressLine::UnpackProgressLine()
     : terminal_(::isatty(STDERR_FILENO) == 1 && platform::Log::Enabled(platform::LogLevel::Info)) {}
 
 void UnpackProgressLine::Show(std::uint64_t position, std::uint64_t total, std::uint64_t files) {
+  files_ = files;
   const int percent = total == 0 ? 100 : static_cast<int>(std::min(position, total) * 100 / total);
   if (terminal_) {
     if (percent == lastShown_) return;
@@ -36,11 +37,11 @@ void UnpackProgressLine::Show(std::uint64_t position, std::uint64_t total, std::
   platform::Log::Info(Text(percent, files));
 }
 
-void UnpackProgressLine::Finish(std::uint64_t files) {
+void UnpackProgressLine::Finish() {
   if (terminal_) {
-    std::fprintf(stderr, "\r%s\n", Text(100, files).c_str());
+    std::fprintf(stderr, "\r%s\n", Text(100, files_).c_str());
     std::fflush(stderr);
     return;
   }
-  if (lastShown_ != 4) platform::Log::Info(Text(100, files));
+  if (lastShown_ != 4) platform::Log::Info(Text(100, files_));
 }

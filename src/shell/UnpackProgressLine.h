@@ -11,10 +11,11 @@ class UnpackProgressLine {
   static constexpr std::uint64_t kUnknownFiles = ~std::uint64_t{0};
 
   void Show(std::uint64_t position, std::uint64_t total, std::uint64_t files = kUnknownFiles);
-  // The last state, ended with a new line on a terminal.
-  void Finish(std::uint64_t files = kUnknownFiles);
+  // 100% with the last file count shown, ended with a new line on a terminal.
+  void Finish();
 
  private:
   bool terminal_;
   int lastShown_ = -1;
+  std::uint64_t files_ = kUnknownFiles;
 };
