@@ -4,8 +4,6 @@
 -- module's entries into the local manifest; at the end restart the game into
 -- what was unpacked. Any failure says so in one line and leaves the game as
 -- it is; nothing waits for an answer that does not come.
-local json = require("json")
-
 local update = {}
 
 -- Downloads land here, below the data folder, and go once used.
@@ -25,6 +23,14 @@ local function count(t)
   return n
 end
 
+-- A JSON object as a table; nil and the reason when the text is not one.
+local function decode(text)
+  local ok, result = pcall(LuaHelper.GetHashTable, text)
+  if not ok then return nil, result end
+  if type(result) ~= "table" then return nil, "no JSON object" end
+  return result
+end
+
 local function drop(file)
   KX_API.DeleteFiles({ [file] = true })
 end
@@ -39,7 +45,7 @@ local function stale(localManifest, remote)
   table.sort(names)
   local todo = {}
   for _, name in ipairs(names) do
-    local need = json.decode(KX_API.CheckNeedUpdateFiles(remote[name], name, "md5")) or {}
+    local need = decode(KX_API.CheckNeedUpdateFiles(remote[name], name, "md5")) or {}
     local changed = count(need)
     if changed > 0 then todo[#todo + 1] = { name = name, changed = changed } end
   end
@@ -96,7 +102,7 @@ function update.Run(game)
   local copy = FOLDER .. "config.txt"
   KX_API.DownLoad(base .. "/config.txt", copy, nil, function(ok)
     if not ok then return giveUp("server not reachable or without a manifest") end
-    local remote, why = json.decode(KX_API.GetFile(copy))
+    local remote, why = decode(KX_API.GetFile(copy))
     drop(copy)
     if type(remote) ~= "table" then return giveUp("the server's manifest is not readable (" .. tostring(why) .. ")") end
     local todo = stale(localManifest, remote)
