@@ -1,10 +1,12 @@
 #include "shell/GlobalGenerator.h"
 
+#include <algorithm>
 #include <exception>
 #include <filesystem>
 #include <memory>
 #include <string_view>
 #include <system_error>
+#include <vector>
 #include <utility>
 
 #include "core/Configs.h"
@@ -227,4 +229,23 @@ void GlobalGenerator::InitGameMangager() {
   auto manager = platform::Object::Instantiate(*prefab);
   manager->SetName(std::string(kx::kGameManagerObject));
   Log::Info("boot: script game started");
+}
+
+void GlobalGenerator::getSubFiles(const std::string& path, std::vector<std::string>& files, int kind) {
+  if (kind == 2) {
+    files.push_back(path);
+    return;
+  }
+  if (kind != 1) return;
+  std::vector<std::string> folders;
+  std::vector<std::string> plain;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(path, error)) {
+    if (entry.is_symlink(error)) continue;
+    (entry.is_directory(error) ? folders : plain).push_back(entry.path().string());
+  }
+  std::sort(folders.begin(), folders.end());
+  std::sort(plain.begin(), plain.end());
+  for (const std::string& folder : folders) getSubFiles(folder, files, 1);
+  for (const std::string& file : plain) getSubFiles(file, files, 2);
 }

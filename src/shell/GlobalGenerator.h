@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Object.h"
@@ -55,6 +56,12 @@ class GlobalGenerator : public platform::GameBehaviour {
   // Reply to the storage-permission request: "granted" starts the unpack
   // again from its first step; anything else stops boot.
   void android_callbacks(const std::string& reply);
+
+  // Kind 2 adds `path` to `files`; kind 1 walks the folder at `path`, first
+  // every sub-folder (kind 1), then every file (kind 2), each group in name
+  // order and links left out; any other kind does nothing. Nothing in the
+  // client calls it.
+  static void getSubFiles(const std::string& path, std::vector<std::string>& files, int kind);
 
  private:
   void InitAsstes();

@@ -21,6 +21,7 @@
 #include "shell/Base.h"
 #include "ShellTestSupport.h"
 #include "support/FrameDriver.h"
+#include "support/ScratchDir.h"
 #include "support/LogCapture.h"
 #include "support/Files.h"
 
@@ -257,6 +258,20 @@ TEST_F(GlobalGeneratorTest, BootAsksTheScriptHostsPathRuleForItsOwnEntryScript) 
   EXPECT_TRUE(log.Has("getLuaPath:::::" + Marker().string()));
   EXPECT_EQ(Managers(), 1);
   KX_LuaDefine::mainLua = mainLua;
+}
+
+TEST(GlobalGeneratorFiles, GetSubFilesListsSubFoldersFirstThenFiles) {
+  support::ScratchDir scratch;
+  const fs::path root = scratch.path();
+  for (const char* file : {"b.txt", "a/x.txt", "c/d/e.txt", "c/f.txt"}) support::WriteFile(root / file, "");
+  std::vector<std::string> files;
+  GlobalGenerator::getSubFiles(root.string(), files, 1);
+  EXPECT_EQ(files, (std::vector<std::string>{(root / "a/x.txt").string(), (root / "c/d/e.txt").string(),
+                                             (root / "c/f.txt").string(), (root / "b.txt").string()}));
+  files.clear();
+  GlobalGenerator::getSubFiles("any", files, 2);
+  GlobalGenerator::getSubFiles(root.string(), files, 3);
+  EXPECT_EQ(files, std::vector<std::string>{"any"});
 }
 
 }  // namespace
