@@ -15,6 +15,7 @@
 #include "core/kx.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Time.h"
 #include "platform/storage/AtomicFile.h"
 #include "platform/storage/Folders.h"
 #include "platform/storage/Settings.h"
@@ -171,13 +172,15 @@ platform::Routine GlobalGenerator::androidCopyFiles() {
   auto job = std::make_shared<CopyJob>();
   const fs::path sourceRoot = platform::Folders::PackagePath();
   const fs::path target = platform::Folders::DataPath();
+  // The clock is read on the main thread: the start just before the job,
+  // the end as soon as the frame loop sees it done.
+  Log::Debug("start androidCopyFiles time::::" + std::to_string(platform::Time::realtimeSinceStartup()));
   Loom::RunPolled(job, [sourceRoot, target](PolledJob& base) {
     auto& self = static_cast<CopyJob&>(base);
-    Log::Debug("start androidCopyFiles");
     self.ok = packaged::RecreateFolder(target, &self.why) && packaged::CopyListedFiles(sourceRoot, target, &self.why);
-    Log::Debug("end androidCopyFiles");
   });
   while (!job->IsDone()) co_await platform::NextFrame{};
+  Log::Debug("end androidCopyFiles time::::" + std::to_string(platform::Time::realtimeSinceStartup()));
   if (job->failed || !job->ok) {
     Fail("the listed files were not copied: " + (job->failed ? job->error : job->why));
     co_return;
