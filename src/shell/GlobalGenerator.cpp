@@ -36,9 +36,6 @@ using platform::Log;
 
 // The marker's content: its presence is what counts.
 constexpr std::string_view kMarkerBytes("\0\0\0\0\0\0\0\0\0\0", 10);
-constexpr int kStoragePermissionCommand = 201;
-// Written by the scripts after a good start; read here only to say why boot unpacks.
-constexpr const char* kVersionStamp = "ver_and_vercode";
 
 bool IsFile(const std::string& path) {
   std::error_code error;
@@ -77,7 +74,7 @@ void GlobalGenerator::InitAsstes() {
   if (!IsFile(entry)) {
     Log::Info("boot: no script tree yet; unpack needed");
     StartUnpack();
-  } else if (const bool stamped = !platform::Settings::Current().GetString(kVersionStamp).empty();
+  } else if (const bool stamped = !platform::Settings::Current().GetString(ExternalInterface::kVersionStampKey).empty();
              ExternalInterface::needClearData()) {
     Log::Debug("needClearDataneedClearDataneedClearData");
     Log::Info(stamped ? "boot: another app version than at the last good start; unpack needed"
@@ -110,7 +107,7 @@ platform::Routine GlobalGenerator::loadStreamingAssets() {
     Log::Debug("CMDID_APP_AND_PERMISSION_REQUEST");
     state_ = State::WaitingForPermission;
     platform::Handle<GlobalGenerator> self(std::static_pointer_cast<GlobalGenerator>(shared_from_this()));
-    ExternalInterface::callExtern(kStoragePermissionCommand, ExternalInterfaceCallback([self](const std::string& reply) {
+    ExternalInterface::callExtern(ExternalInterface::CMDID_APP_AND_PERMISSION_REQUEST, ExternalInterfaceCallback([self](const std::string& reply) {
                                     if (auto boot = self.lock()) boot->android_callbacks(reply);
                                   }),
                                   "");
