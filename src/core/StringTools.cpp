@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr std::string_view kHelperClass = "riz.ozuzozave.dozid.UdidodidUzoz";
 constexpr std::string_view kLoginEncode = "vornoLoginEncode";
 // Composite formatting caps, as the platform's own formatter has them.
 constexpr long kMaxIndex = 1'000'000;
@@ -366,7 +365,7 @@ std::string StringTools::EncryptLoginVars(const platform::ValueDict& vars) {
   std::string reason = "the host's helper gave no answer";
   try {
     const std::string argument = LowerInvariant(parameters);
-    signature = platform::AndroidHost::Current().CallHelperStatic(kHelperClass, kLoginEncode,
+    signature = platform::AndroidHost::Current().CallHelperStatic(platform::AndroidHost::kHelperClass, kLoginEncode,
                                                                  std::span<const std::string>(&argument, 1));
   } catch (const std::exception& e) {
     reason = e.what();

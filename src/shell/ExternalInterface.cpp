@@ -53,9 +53,9 @@ void ExternalInterface::Awake() {
 }
 
 void ExternalInterface::checkAgent() {
-  if (!mInstance) mInstance = platform::GameObject::Find(kAgentName);
+  if (!mInstance) mInstance = platform::GameObject::Find(std::string(kAgentName));
   if (mInstance) return;
-  auto agent = platform::GameObject::Create(kAgentName);
+  auto agent = platform::GameObject::Create(std::string(kAgentName));
   platform::Object::DontDestroyOnLoad(agent.get());
   agent->AddComponent<ExternalInterface>();
   mInstance = agent;

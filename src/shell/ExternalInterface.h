@@ -4,11 +4,13 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "platform/engine/Component.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
+#include "platform/host/AndroidHost.h"
 #include "platform/runtime/Delegate.h"
 
 // A one-shot reply handler: called once with the reply's data text.
@@ -23,7 +25,7 @@ class ExternalInterface : public platform::GameBehaviour {
   PLATFORM_CLASS("ExternalInterface")
 
  public:
-  static constexpr const char* kAgentName = "_EXTERN_AGENT";
+  static constexpr std::string_view kAgentName = platform::AndroidHost::kBridgeObject;
 
   // Command numbers. Host code sends 2, 9, 14, 17, 18, 200 and 201; the
   // scripts send the others with payloads they agree on with the host.

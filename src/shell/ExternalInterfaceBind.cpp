@@ -7,7 +7,7 @@ namespace Lbind {
 
 void DeclareExternalInterface(platform::ClassRegistry& registry) {
   using E = ExternalInterface;
-  auto text = [](const char* constant) { return [constant] { return std::string(constant); }; };
+  auto text = [](std::string_view constant) { return [constant] { return std::string(constant); }; };
   platform::ComponentClass<ExternalInterface>()
       .StaticProperty("kAgentName", text(E::kAgentName))
       .Enum("CMDID_APP_AND_IOS", E::CMDID_APP_AND_IOS)

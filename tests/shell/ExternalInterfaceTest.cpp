@@ -33,7 +33,7 @@ class ExternalInterfaceTest : public ::testing::Test {
     return ExternalInterfaceCallback([&into](const std::string& data) { into.push_back(data); });
   }
   void Answer(const std::string& json) {
-    HostMessages::Send(ExternalInterface::kAgentName, "androidCallBack", json);
+    HostMessages::Send(std::string(ExternalInterface::kAgentName), "androidCallBack", json);
     driver.step();
   }
 
@@ -113,7 +113,7 @@ TEST_F(ExternalInterfaceTest, OnlyTheTextStatusZeroIsACompletedPayment) {
   }
   // The agent takes the notice as a host message.
   ExternalInterface::checkAgent();
-  HostMessages::Send(ExternalInterface::kAgentName, "PayNotificationCallBack", R"({"status":"0"})");
+  HostMessages::Send(std::string(ExternalInterface::kAgentName), "PayNotificationCallBack", R"({"status":"0"})");
   driver.step();
   EXPECT_FALSE(log.Contains("no receiver"));
 }
@@ -140,13 +140,13 @@ TEST_F(ExternalInterfaceTest, IdentityDigestAndClipboardGoThroughTheHost) {
 TEST_F(ExternalInterfaceTest, TheBridgeObjectIsMadeOnceAndKeptAcrossSceneLoads) {
   driver.engine().RegisterScene("Hall", [] {});
   ExternalInterface::callExtern(1, "");
-  auto agent = platform::GameObject::Find(ExternalInterface::kAgentName);
+  auto agent = platform::GameObject::Find(std::string(ExternalInterface::kAgentName));
   ASSERT_NE(agent, nullptr);
   EXPECT_NE(agent->GetComponent<ExternalInterface>(), nullptr);
   driver.engine().LoadScene("Hall");
   driver.step();
   ExternalInterface::callExtern(1, "");
-  EXPECT_EQ(platform::GameObject::Find(ExternalInterface::kAgentName), agent);
+  EXPECT_EQ(platform::GameObject::Find(std::string(ExternalInterface::kAgentName)), agent);
   EXPECT_EQ(agent->GetComponents<ExternalInterface>().size(), 1u);
 }
 
