@@ -174,21 +174,12 @@ void ExternalInterface::refreshVerInfo() {
 }
 
 bool ExternalInterface::clearCanche() {
-  namespace fs = std::filesystem;
-  const fs::path folder = platform::Folders::DataPath().lexically_normal();
-  // A data folder of "/" or a bare top-level name is no folder of ours.
-  if (folder.empty() || folder == folder.root_path() || folder.parent_path() == folder.root_path()) {
+  // Only the folder the client was given, whatever the configuration's app
+  // name says.
+  std::string why;
+  if (!platform::Folders::RemoveFolder(platform::Folders::DataPath(), &why)) {
     platform::Log::Error("not have permision");
-    return false;
-  }
-  std::error_code error;
-  if (fs::exists(fs::symlink_status(folder, error))) {
-    fs::remove_all(folder, error);
-  } else {
-    error.clear();  // nothing to delete
-  }
-  if (error) {
-    platform::Log::Error("not have permision");
+    platform::Log::Debug(why);
     return false;
   }
   return true;

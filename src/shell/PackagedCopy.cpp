@@ -27,17 +27,7 @@ bool CopyOne(const fs::path& from, const fs::path& to, std::string* error) {
 }  // namespace
 
 bool RecreateFolder(const fs::path& folder, std::string* error) {
-  std::error_code ec;
-  if (fs::exists(fs::symlink_status(folder, ec))) {
-    fs::remove_all(folder, ec);
-  } else {
-    ec.clear();  // nothing to delete
-  }
-  if (ec) {
-    *error = "cannot delete " + folder.string() + ": " + ec.message();
-    return false;
-  }
-  return platform::Folders::CreatePrivateFolders(folder, error);
+  return platform::Folders::RemoveFolder(folder, error) && platform::Folders::CreatePrivateFolders(folder, error);
 }
 
 bool CopyListedFiles(const fs::path& sourceRoot, const fs::path& target, std::string* error) {

@@ -165,4 +165,22 @@ bool Folders::CreatePrivateFolders(const std::filesystem::path& folder, std::str
   return true;
 }
 
+bool Folders::RemoveFolder(const std::filesystem::path& folder, std::string* error) {
+  std::filesystem::path normal = folder.lexically_normal();
+  // "/name/" is the folder "/name": judged without its trailing separator.
+  if (!normal.has_filename() && normal.has_relative_path()) normal = normal.parent_path();
+  if (normal.empty() || normal == normal.root_path() || normal.parent_path() == normal.root_path()) {
+    if (error != nullptr) *error = "refusing to delete '" + folder.string() + "': not a folder of the client's";
+    return false;
+  }
+  std::error_code ec;
+  if (std::filesystem::exists(std::filesystem::symlink_status(normal, ec))) std::filesystem::remove_all(normal, ec);
+  else ec.clear();  // nothing to delete
+  if (ec) {
+    if (error != nullptr) *error = "cannot delete '" + folder.string() + "': " + ec.message();
+    return false;
+  }
+  return true;
+}
+
 }  // namespace platform

@@ -37,6 +37,11 @@ class Folders {
   // the reason in `error`, if something in the way is not a folder or cannot
   // be created.
   static bool CreatePrivateFolders(const std::filesystem::path& folder, std::string* error = nullptr);
+
+  // Deletes `folder` with everything in it, when it exists (a link is removed,
+  // not followed). The root and top-level folders are refused: no folder the
+  // client owns is one, and a wrong setting must not empty a disk.
+  static bool RemoveFolder(const std::filesystem::path& folder, std::string* error = nullptr);
 };
 
 }  // namespace platform
