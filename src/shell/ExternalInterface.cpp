@@ -180,6 +180,7 @@ bool ExternalInterface::clearCanche() {
   std::string why;
   const std::filesystem::path folder = platform::Folders::DataPath();
   if (!platform::Folders::IsMarked(folder)) {
+    // An earlier version's tree, with boot's unpack marker under its usual name.
     packaged::AdoptEarlierDataFolder(folder, platform::Folders::PackagePath(), {"lua/forceUnpack.lua"});
   }
   if (!platform::Folders::RemoveFolder(folder, &why)) {
