@@ -483,6 +483,32 @@ ZipResult Zip::Unpack(const fs::path& archive, const fs::path& folder, const Unz
   return Unpacker(archive, folder, options).Run();
 }
 
+bool Zip::EntryNames(const fs::path& archive, std::vector<std::string>* names, std::string* error) {
+  ThreadUtf8Locale utf8;
+  std::unique_ptr<struct archive, ReaderDeleter> reader(archive_read_new());
+  if (!reader) {
+    *error = "out of memory";
+    return false;
+  }
+  archive_read_support_format_zip_seekable(reader.get());
+  if (archive_read_open_filename(reader.get(), archive.c_str(), kReadBlock) != ARCHIVE_OK) {
+    *error = "cannot open " + archive.string() + ": " + ArchiveError(reader.get());
+    return false;
+  }
+  while (true) {
+    archive_entry* entry = nullptr;
+    const int rc = archive_read_next_header(reader.get(), &entry);
+    if (rc == ARCHIVE_EOF) return true;
+    if (rc < ARCHIVE_WARN) {
+      *error = "cannot read " + archive.string() + ": " + ArchiveError(reader.get());
+      return false;
+    }
+    const char* utf8Name = archive_entry_pathname_utf8(entry);
+    const char* raw = utf8Name != nullptr ? utf8Name : archive_entry_pathname(entry);
+    names->push_back(raw != nullptr ? raw : "");
+  }
+}
+
 ZipResult Zip::Pack(const fs::path& archive, const fs::path& folder) {
   Packer packer(archive, folder);
   std::error_code ec;

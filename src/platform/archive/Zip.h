@@ -54,6 +54,11 @@ class Zip {
   static ZipResult Unpack(const std::filesystem::path& archive, const std::filesystem::path& folder,
                           const UnzipOptions& options = {});
 
+  // The entry names of `archive` in archive order (folder entries end in
+  // "/"), from the headers alone. False, with the reason, when it cannot be
+  // read whole.
+  static bool EntryNames(const std::filesystem::path& archive, std::vector<std::string>* names, std::string* error);
+
   // Writes the whole tree under `folder` to `archive`: every file and folder
   // (empty ones too, as "name/" entries), names relative to `folder`, in name
   // order. Links are skipped (and logged). The archive is written to a
