@@ -1,5 +1,6 @@
 #include "games/PokerManager.h"
 
+#include <array>
 #include <cstddef>
 #include <initializer_list>
 #include <stdexcept>
@@ -29,7 +30,11 @@ std::int32_t RankOf(char c) {
 template <int (*Compare)(const Pokercard&, const Pokercard&)>
 void StableSort(Cards& list) {
   for (std::size_t i = 1; i < list.size(); ++i) {
-    for (std::size_t j = i; j > 0 && Compare(list[j - 1], list[j]) > 0; --j) std::swap(list[j - 1], list[j]);
+    if (Compare(list[i - 1], list[i]) <= 0) continue;
+    Pokercard moving = std::move(list[i]);
+    std::size_t j = i;
+    for (; j > 0 && Compare(list[j - 1], moving) > 0; --j) list[j] = std::move(list[j - 1]);
+    list[j] = std::move(moving);
   }
 }
 
@@ -194,10 +199,14 @@ Cards PokerManager::getPokersByType(const Cards& list, std::int32_t type) {
 
 Cards PokerManager::getStraightFlush(const Cards& list) {
   // Only suit digits 0 to 4 are looked at; a later suit's straight replaces an earlier one.
+  std::array<std::size_t, 5> counts{};
+  for (const Pokercard& card : list) {
+    if (card.Type >= 0 && card.Type <= 4) ++counts[static_cast<std::size_t>(card.Type)];
+  }
   Cards found;
   for (std::int32_t suit = 0; suit <= 4; ++suit) {
+    if (counts[static_cast<std::size_t>(suit)] < 5) continue;
     Cards suited = getPokersByType(list, suit);
-    if (suited.size() < 5) continue;
     RankSort(suited);
     if (Cards straight = getStraight(suited); !straight.empty()) found = std::move(straight);
   }

@@ -32,7 +32,13 @@ TEST_F(PokerUtilScriptTest, AScriptReadsTheClassAndTheCards) {
   EXPECT_TRUE(Run("return PokerUtil.classifyPokers({'1K', '2K'}).Rtype == CardType.CT_ONEPAIR").first.AsBool());
   // Numbers stand for their text; keys other than 1..n are taken as the table iterates.
   EXPECT_EQ(Classify("{15, 14, 13, 12, 11}")[0], Value(9)) << "ace to five in one suit";
-  EXPECT_EQ(Classify(R"({first = "1K", second = "2K"})")[1], Value("1K:1:13,2K:2:13"));
+  const platform::LuaResult keyed = Run(R"(
+    local codes, order, made = {first = "1K", second = "2K", third = "3K"}, {}, {}
+    for _, code in pairs(codes) do order[#order + 1] = code end
+    for i, card in ipairs(PokerUtil.classifyPokers(codes).Rcardlist) do made[i] = card.Sname end
+    return table.concat(order, ","), table.concat(made, ",")
+  )");
+  EXPECT_EQ(keyed.values().at(0), keyed.values().at(1)) << "three alike keep the order they came in";
   const platform::LuaResult names = Run(R"(
     return CardType.CT_INVALID, CardType.CT_HIGHCARD, CardType.CT_TWOPAIRS, CardType.CT_FOUROFAKIND,
            CardType.CT_STRAIGHTFLUSH, CardType.CT_ROYALFLUSH
