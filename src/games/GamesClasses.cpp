@@ -2,5 +2,6 @@
 
 void RegisterGamesClasses(platform::ClassRegistry& registry) {
   Lbind::DeclarePokerClasses(registry);
-  Lbind::DeclareTableRecords(registry);
+  Lbind::DeclareTexaInit(registry);
+  Lbind::DeclareBlackjackRecords(registry);
 }

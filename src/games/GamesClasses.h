@@ -14,6 +14,7 @@ namespace Lbind {
 
 // One per class family, beside the classes.
 void DeclarePokerClasses(platform::ClassRegistry& registry);
-void DeclareTableRecords(platform::ClassRegistry& registry);
+void DeclareTexaInit(platform::ClassRegistry& registry);
+void DeclareBlackjackRecords(platform::ClassRegistry& registry);
 
 }  // namespace Lbind

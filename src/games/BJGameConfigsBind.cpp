@@ -5,8 +5,7 @@
 #include "games/BJGameConfigs.h"
 #include "games/BJGameRoomSet.h"
 #include "games/GamesClasses.h"
-#include "games/TexaInit.h"
-#include "platform/engine/ComponentClass.h"
+#include "platform/runtime/ClassBuilder.h"
 
 namespace Lbind {
 
@@ -36,9 +35,7 @@ Value Fixed() {
 
 }  // namespace
 
-void DeclareTableRecords(platform::ClassRegistry& registry) {
-  platform::ComponentClass<TexaInit>().Register(registry);
-
+void DeclareBlackjackRecords(platform::ClassRegistry& registry) {
   using C = BJGameConfigs;
   platform::ClassBuilder<C>()
       .StaticProperty("DealPokerFromPos", &Fixed<&C::DealPokerFromPos>)
