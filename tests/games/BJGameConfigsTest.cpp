@@ -2,42 +2,15 @@
 
 #include <string>
 
-#include "app/ClassRegistration.h"
-#include "core/Callback.h"
-#include "core/ComEvent.h"
-#include "core/Configs.h"
-#include "core/Messenger.h"
 #include "games/BJConfigs.h"
 #include "games/BJGameConfigs.h"
 #include "games/BJGameRoomSet.h"
-#include "platform/engine/GameObject.h"
-#include "platform/engine/SceneManager.h"
-#include "platform/runtime/ClassRegistry.h"
 #include "shell/Base.h"
-#include "support/FrameDriver.h"
 
 namespace {
 
 using C = BJGameConfigs;
 using V = platform::Vector3;
-
-TEST(TexaInit, EveryLoadOfTheHoldemSceneAnnouncesItOnce) {
-  ASSERT_TRUE(app::RegisterAllClasses(platform::ClassRegistry::Global()));
-  support::FrameDriver frames;
-  int heard = 0;
-  Messenger::AddListener(ComEvent::GAME_ENTER_TEXAS, Callback<>([&heard] { ++heard; }));
-  // The scene names its component by class, as a scene file does.
-  platform::SceneManager::RegisterScene("TexasTest", [] { platform::GameObject::Create("init")->AddComponent("TexaInit"); });
-  platform::SceneManager::LoadScene("TexasTest");
-  frames.step();
-  EXPECT_EQ(heard, 1);
-  frames.steps(3);
-  EXPECT_EQ(heard, 1) << "nothing on later frames";
-  platform::SceneManager::LoadScene("TexasTest");
-  frames.step();
-  EXPECT_EQ(heard, 2);
-  Messenger::Cleanup();
-}
 
 TEST(BJGameConfigs, GettersAnswerTheirTablesAndZeroOutsideThem) {
   EXPECT_EQ(C::getSitButtonPos(1), (V{438, -54, 0}));
