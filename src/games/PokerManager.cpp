@@ -24,9 +24,9 @@ std::int32_t RankOf(char c) {
   }
 }
 
-// The sorts swap neighbours only when the comparer says the first belongs
-// after the second, so they are stable: cards of equal rank (or suit) keep
-// the order an earlier finder left them in.
+// A card moves back only past cards the comparer puts after it, so the sorts
+// are stable, and give what passes of neighbour swaps would: cards of equal
+// rank (or suit) keep the order an earlier finder left them in.
 template <int (*Compare)(const Pokercard&, const Pokercard&)>
 void StableSort(Cards& list) {
   for (std::size_t i = 1; i < list.size(); ++i) {
