@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/CoreClasses.h"
+#include "games/GamesClasses.h"
 #include "model/ModelClasses.h"
 #include "net/NetClasses.h"
 #include "platform/engine/Log.h"
@@ -26,6 +27,7 @@ bool RegisterAllClasses(platform::ClassRegistry& registry) {
   RegisterScriptClasses(registry);
   RegisterShellClasses(registry);
   RegisterUiClasses(registry);
+  RegisterGamesClasses(registry);
   const auto missing = Lbind::BindCustom::Missing(registry);
   for (std::string_view name : missing) {
     platform::Log::Error("palvrenco: the export list names " + std::string(name) + ", which no layer registers");
