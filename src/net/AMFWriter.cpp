@@ -14,6 +14,7 @@
 #include "net/AmfxException.h"
 #include "net/ByteArray.h"
 #include "net/ClassDefinition.h"
+#include "platform/runtime/HeldTable.h"
 
 namespace {
 
@@ -288,17 +289,41 @@ void AMFWriter::WriteObjectBody(const std::shared_ptr<ASObject>& object) {
     }
     return;
   }
-  // Anonymous: new dynamic traits every time, which take a table slot but
-  // are never referred to.
+  // Anonymous: new dynamic traits every time.
+  WriteAnonymousTraits();
+  for (std::size_t i = 0; i < object->Count(); ++i) WriteDynamicMember(object->KeyAt(i), object->ValueAt(i));
+  stream_.WriteByte(0x01);
+}
+
+void AMFWriter::WriteAnonymousTraits() {
+  // They take a traits-table slot but are never referred to.
   ++traitCount_;
   WriteAMF3IntegerData((1 << 3) | 3);
   stream_.WriteByte(0x01);  // no class name
-  for (std::size_t i = 0; i < object->Count(); ++i) {
-    const std::string& key = object->KeyAt(i);
-    if (key.empty()) throw AmfxException("an object member with an empty name cannot be written as AMF3");
-    WriteAMF3UTF(key);
-    Write(object->ValueAt(i));
+}
+
+void AMFWriter::WriteDynamicMember(const std::string& key, const platform::Value& value) {
+  if (key.empty()) throw AmfxException("an object member with an empty name cannot be written as AMF3");
+  WriteAMF3UTF(key);
+  Write(value);
+}
+
+void AMFWriter::WriteScriptTable(const platform::HeldTable& table) {
+  // The table's host form: a sequence is a list, anything else keyed
+  // entries, which go out as an anonymous object (as the chat records'
+  // objects do), keys by their text.
+  const platform::Value copy = table.Copy();
+  if (copy.IsList()) {
+    stream_.WriteByte(AMF3TypeCode::Array);
+    WriteAMF3Array(copy);
+    return;
   }
+  const std::shared_ptr<platform::ValueDict> dict = copy.AsDict();
+  if (!dict) throw AmfxException("no AMF3 encoding for this script table");
+  stream_.WriteByte(AMF3TypeCode::Object);
+  Reference(dict.get(), dict);  // a fresh copy: never a reference, but it takes its table slot
+  WriteAnonymousTraits();
+  for (const auto& [key, item] : *dict) WriteDynamicMember(key.text(), item);
   stream_.WriteByte(0x01);
 }
 
@@ -314,15 +339,23 @@ void AMFWriter::Write(const platform::Value& value) {
     case T::UInt8:
     case T::Int16:
     case T::UInt16:
-    case T::Int32: WriteAMF3Int(value.AsInt()); return;
+    case T::Int32:
+    case T::Int64: WriteAMF3Int(value.AsInt()); return;
     case T::UInt32:
       if (value.AsInt() > std::numeric_limits<std::int32_t>::max()) {
         throw AmfxException("Value was either too large or too small for an Int32.");
       }
       WriteAMF3Int(value.AsInt());
       return;
-    case T::Int64:
     case T::UInt64:
+      // A script's integers come as 64 bits: inside 29 bits they are AMF3
+      // integers like any other, beyond that doubles.
+      if (value.AsInt() < 0) {
+        WriteAMF3Double(value.AsDouble());  // above the signed 64-bit range
+      } else {
+        WriteAMF3Int(value.AsInt());
+      }
+      return;
     case T::Float:
     case T::Double: WriteAMF3Double(value.AsDouble()); return;
     case T::Text: WriteAMF3String(value.AsText()); return;
@@ -347,6 +380,8 @@ void AMFWriter::Write(const platform::Value& value) {
       if (auto object = value.AsObject<ASObject>()) {
         stream_.WriteByte(AMF3TypeCode::Object);
         WriteObjectBody(object);
+      } else if (auto table = value.AsObject<platform::HeldTable>()) {
+        WriteScriptTable(*table);
       } else if (auto bytes = value.AsObject<ByteArray>()) {
         stream_.WriteByte(AMF3TypeCode::ByteArray);
         WriteByteArray(bytes);

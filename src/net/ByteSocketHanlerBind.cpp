@@ -2,6 +2,7 @@
 #include "net/NetClasses.h"
 #include "net/WGSocketNew.h"
 #include "platform/engine/ComponentClass.h"
+#include "platform/lua/LuaDelegate.h"
 
 namespace Lbind {
 
@@ -20,6 +21,17 @@ void DeclareByteSocketHanler(platform::ClassRegistry& registry) {
       .Method("SetAllowConnect", &ByteSocketHanler::SetAllowConnect)
       .Method("testBreak", &ByteSocketHanler::testBreak)
       .Method("onReceive", &ByteSocketHanler::onReceive)
+      .Method("add_onSocketConnect",
+              [](ByteSocketHanler& self, const SocketEventHandler& handler) { self.onSocketConnect.Add(handler); })
+      .Method("remove_onSocketConnect",
+              [](ByteSocketHanler& self, const SocketEventHandler& handler) { self.onSocketConnect.Remove(handler); })
+      .Method("add_onSocketDisconnect",
+              [](ByteSocketHanler& self, const SocketEventHandler& handler) { self.onSocketDisconnect.Add(handler); })
+      .Method("remove_onSocketDisconnect",
+              [](ByteSocketHanler& self, const SocketEventHandler& handler) { self.onSocketDisconnect.Remove(handler); })
+      .Method("add_OnReceive", [](ByteSocketHanler& self, const DataReceiver& handler) { self.OnReceive.Add(handler); })
+      .Method("remove_OnReceive",
+              [](ByteSocketHanler& self, const DataReceiver& handler) { self.OnReceive.Remove(handler); })
       .Register(registry);
 }
 

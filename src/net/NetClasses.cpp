@@ -4,6 +4,7 @@ void RegisterNetClasses(platform::ClassRegistry& registry) {
   // Bases come before the classes that name them.
   Lbind::DeclareASObject(registry);
   Lbind::DeclareByteArray(registry);
+  Lbind::DeclareByteStream(registry);
   Lbind::DeclareNDataObject(registry);
   Lbind::DeclareChatLogin(registry);
   Lbind::DeclareNChatMsg(registry);
