@@ -291,7 +291,12 @@ void AMFWriter::WriteObjectBody(const std::shared_ptr<ASObject>& object) {
   }
   // Anonymous: new dynamic traits every time.
   WriteAnonymousTraits();
-  for (std::size_t i = 0; i < object->Count(); ++i) WriteDynamicMember(object->KeyAt(i), object->ValueAt(i));
+  for (std::size_t i = 0; i < object->Count(); ++i) {
+    const std::string& key = object->KeyAt(i);
+    if (key.empty()) throw AmfxException("an object member with an empty name cannot be written as AMF3");
+    WriteAMF3UTF(key);
+    Write(object->ValueAt(i));
+  }
   stream_.WriteByte(0x01);
 }
 
@@ -302,29 +307,35 @@ void AMFWriter::WriteAnonymousTraits() {
   stream_.WriteByte(0x01);  // no class name
 }
 
-void AMFWriter::WriteDynamicMember(const std::string& key, const platform::Value& value) {
-  if (key.empty()) throw AmfxException("an object member with an empty name cannot be written as AMF3");
-  WriteAMF3UTF(key);
-  Write(value);
-}
+void AMFWriter::WriteScriptTable(const platform::HeldTable& table) { WriteScriptValue(table.Copy()); }
 
-void AMFWriter::WriteScriptTable(const platform::HeldTable& table) {
-  // The table's host form: a sequence is a list, anything else keyed
-  // entries, which go out as an anonymous object (as the chat records'
-  // objects do), keys by their text.
-  const platform::Value copy = table.Copy();
-  if (copy.IsList()) {
+void AMFWriter::WriteScriptValue(const platform::Value& value) {
+  // A script table's host form, nested tables included: a sequence is a
+  // list, anything else keyed entries, which go out as an anonymous object
+  // (as the chat records' objects do), keys by their text.
+  if (const std::shared_ptr<platform::ValueList> list = value.AsList()) {
+    DepthGuard depth(depth_);
     stream_.WriteByte(AMF3TypeCode::Array);
-    WriteAMF3Array(copy);
+    Reference(list.get(), list);  // a fresh copy: never a reference, but it takes its table slot
+    WriteLength(list->size());
+    stream_.WriteByte(0x01);  // no named entries
+    for (const platform::Value& item : *list) WriteScriptValue(item);
     return;
   }
-  const std::shared_ptr<platform::ValueDict> dict = copy.AsDict();
-  if (!dict) throw AmfxException("no AMF3 encoding for this script table");
-  stream_.WriteByte(AMF3TypeCode::Object);
-  Reference(dict.get(), dict);  // a fresh copy: never a reference, but it takes its table slot
-  WriteAnonymousTraits();
-  for (const auto& [key, item] : *dict) WriteDynamicMember(key.text(), item);
-  stream_.WriteByte(0x01);
+  if (const std::shared_ptr<platform::ValueDict> dict = value.AsDict()) {
+    DepthGuard depth(depth_);
+    stream_.WriteByte(AMF3TypeCode::Object);
+    Reference(dict.get(), dict);
+    WriteAnonymousTraits();
+    for (const auto& [key, item] : *dict) {
+      if (key.text().empty()) throw AmfxException("an object member with an empty name cannot be written as AMF3");
+      WriteAMF3UTF(key.text());
+      WriteScriptValue(item);
+    }
+    stream_.WriteByte(0x01);
+    return;
+  }
+  Write(value);
 }
 
 void AMFWriter::WriteAMF3Data(const platform::Value& value) { Write(value); }

@@ -94,8 +94,8 @@ class AMFWriter {
   void WriteBytesBody(std::span<const std::uint8_t> bytes);
   void WriteObjectBody(const std::shared_ptr<ASObject>& object);
   void WriteAnonymousTraits();
-  void WriteDynamicMember(const std::string& key, const platform::Value& value);
   void WriteScriptTable(const platform::HeldTable& table);
+  void WriteScriptValue(const platform::Value& value);
 
   MemoryStream& stream_;
   int endian_ = 0;
