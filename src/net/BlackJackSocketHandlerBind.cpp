@@ -8,6 +8,10 @@
 namespace Lbind {
 
 void DeclareBlackJackSocketHandler(platform::ClassRegistry& registry) {
+  platform::ClassBuilder<BlackJackSocketHandler::HandleStatus>("BlackJackSocketHandler.HandleStatus")
+      .Enum("IDLE", BlackJackSocketHandler::HandleStatus::IDLE)
+      .Enum("HANDLING", BlackJackSocketHandler::HandleStatus::HANDLING)
+      .Register(registry);
   platform::ComponentClass<BlackJackSocketHandler>()
       .StaticProperty("onlyone", [] { return BlackJackSocketHandler::onlyone.lock(); })
       .StaticField("retrytimes", &BlackJackSocketHandler::retrytimes)

@@ -7,6 +7,10 @@
 namespace Lbind {
 
 void DeclareByteSocketHanler(platform::ClassRegistry& registry) {
+  platform::ClassBuilder<ByteSocketHanler::HandleStatus>("ByteSocketHanler.HandleStatus")
+      .Enum("IDLE", ByteSocketHanler::HandleStatus::IDLE)
+      .Enum("HANDLING", ByteSocketHanler::HandleStatus::HANDLING)
+      .Register(registry);
   platform::ComponentClass<ByteSocketHanler>()
       .StaticProperty("onlyone", [] { return ByteSocketHanler::onlyone.lock(); })
       .Property("wgSocket", [](const ByteSocketHanler& self) { return self.wgSocket; })

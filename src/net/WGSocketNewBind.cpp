@@ -7,6 +7,14 @@ namespace Lbind {
 
 // No constructor: a client needs an owner on the host side.
 void DeclareWGSocketNew(platform::ClassRegistry& registry) {
+  platform::ClassBuilder<WGSocketState>("WGSocketState")
+      .Enum("idle", WGSocketState::idle)
+      .Enum("connected", WGSocketState::connected)
+      .Enum("received", WGSocketState::received)
+      .Enum("disconnected", WGSocketState::disconnected)
+      .Enum("pleaseDisconnect", WGSocketState::pleaseDisconnect)
+      .Enum("connectFail", WGSocketState::connectFail)
+      .Register(registry);
   platform::ClassBuilder<WGSocketNew>()
       .StaticProperty("socketid", [] { return WGSocketNew::socketid.load(); })
       .Property("id", [](const WGSocketNew& self) { return self.id; })
