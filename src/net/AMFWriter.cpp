@@ -316,7 +316,11 @@ void AMFWriter::WriteScriptValue(const platform::Value& value) {
   if (const std::shared_ptr<platform::ValueList> list = value.AsList()) {
     DepthGuard depth(depth_);
     stream_.WriteByte(AMF3TypeCode::Array);
-    Reference(list.get(), list);  // a fresh copy: never a reference, but it takes its table slot
+    // A table met twice in the copy is a reference the second time.
+    if (const std::int64_t index = Reference(list.get(), list); index >= 0) {
+      WriteReference(static_cast<std::size_t>(index));
+      return;
+    }
     WriteLength(list->size());
     stream_.WriteByte(0x01);  // no named entries
     for (const platform::Value& item : *list) WriteScriptValue(item);
@@ -325,7 +329,10 @@ void AMFWriter::WriteScriptValue(const platform::Value& value) {
   if (const std::shared_ptr<platform::ValueDict> dict = value.AsDict()) {
     DepthGuard depth(depth_);
     stream_.WriteByte(AMF3TypeCode::Object);
-    Reference(dict.get(), dict);
+    if (const std::int64_t index = Reference(dict.get(), dict); index >= 0) {
+      WriteReference(static_cast<std::size_t>(index));
+      return;
+    }
     WriteAnonymousTraits();
     for (const auto& [key, item] : *dict) {
       if (key.text().empty()) throw AmfxException("an object member with an empty name cannot be written as AMF3");

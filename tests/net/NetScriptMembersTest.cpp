@@ -65,6 +65,17 @@ TEST_F(NetScriptMembersTest, ScriptIntegersAndTablesAreWrittenAsAmf3IntegersArra
     return math.type(list[1]), list[1], list[2]:get_Item("name")
   )");
   EXPECT_EQ(back.values(), (platform::ValueList{platform::Value("integer"), platform::Value(7), platform::Value("n")}));
+  // The same table twice, and the object table still lines up behind it.
+  const platform::LuaResult shared = Run(R"(
+    local b = GetClass('ByteArray')()
+    local t = {5}
+    b:WriteObject({t, t})
+    b:WriteObject({t})
+    b.Position = 0
+    local first, second = b:ReadObject(), b:ReadObject()
+    return first[1][1] + first[2][1] + second[1][1]
+  )");
+  EXPECT_EQ(shared.values(), platform::ValueList{platform::Value(15)});
   EXPECT_NE(Written("{[{}] = 1}").find("error"), std::string::npos) << "a table key has no host form";
 }
 
