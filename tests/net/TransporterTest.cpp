@@ -68,7 +68,10 @@ class TransporterTest : public ::testing::Test {
  protected:
   // A transporter over a fresh connection to the server, started in
   // length-prefixed mode with heads of `head` bytes.
-  std::shared_ptr<Transporter> StartWithHead(std::int32_t head) {
+  // What it hands over goes to `into`, which its handlers share: a
+  // cancelled read may still report after the test is done with it.
+  std::shared_ptr<Transporter> StartWithHead(std::int32_t head, std::shared_ptr<Packs> into = nullptr) {
+    if (!into) into = packs;
     if (socket_) socket_->Close();
     const int accepted = server.accepted();
     socket_ = platform::TcpSocket::Open({"127.0.0.1", false});
@@ -90,11 +93,11 @@ class TransporterTest : public ::testing::Test {
     EXPECT_TRUE(server.WaitForAccepted(accepted + 1));
     auto transporter = std::make_shared<Transporter>(
         socket_,
-        [this](const platform::ByteVector& pack) {
-          packs.Add(pack);
+        [into, onPack = onPack](const platform::ByteVector& pack) {
+          into->Add(pack);
           if (onPack) onPack();
         },
-        [this] { packs.Disconnected(); });
+        [into] { into->Disconnected(); });
     transporter->startWithHead(head);
     return transporter;
   }
@@ -106,8 +109,8 @@ class TransporterTest : public ::testing::Test {
   support::FrameDriver frames;  // the sockets share the engine's I/O thread
   support::LogCapture log;
   support::GameServer server;
-  Packs packs;
-  std::function<void()> onPack;  // runs on the I/O thread after each pack
+  std::shared_ptr<Packs> packs = std::make_shared<Packs>();
+  std::function<void()> onPack;  // runs on the I/O thread after each pack; set before starting
 
  private:
   std::shared_ptr<platform::TcpSocket> socket_;
@@ -124,33 +127,33 @@ TEST_F(TransporterTest, APackSplitAtAnyByteIsHandedOverWholeHeadIncluded) {
     // The first part has been read and handled before the rest is sent, so
     // the pack really is collected from two reads.
     ASSERT_TRUE(transporter->WaitForBytesRead(sent, 10s)) << split;
-    EXPECT_EQ(packs.packs().size(), split - 1) << "nothing before the pack is whole, split at " << split;
+    EXPECT_EQ(packs->packs().size(), split - 1) << "nothing before the pack is whole, split at " << split;
     ASSERT_TRUE(server.Send(pack.substr(split)));
     sent += pack.size() - split;
-    ASSERT_TRUE(packs.WaitFor(split)) << split;
+    ASSERT_TRUE(packs->WaitFor(split)) << split;
   }
-  for (const std::string& received : packs.packs()) EXPECT_EQ(received, pack);
+  for (const std::string& received : packs->packs()) EXPECT_EQ(received, pack);
   EXPECT_EQ(transporter->transportState(), TransportState::readHead);
 }
 
 TEST_F(TransporterTest, SeveralPacksInOneReadAndAnEmptyBodyComeOneByOne) {
   auto transporter = StartWithHead(4);
   ASSERT_TRUE(server.Send(Pack("", "one") + Pack("", "") + Pack("", "three") + Pack("", "four").substr(0, 6)));
-  ASSERT_TRUE(packs.WaitFor(3));
-  EXPECT_EQ(packs.packs(), (std::vector<std::string>{Pack("", "one"), Pack("", ""), Pack("", "three")}))
+  ASSERT_TRUE(packs->WaitFor(3));
+  EXPECT_EQ(packs->packs(), (std::vector<std::string>{Pack("", "one"), Pack("", ""), Pack("", "three")}))
       << "the fourth waits for the rest of its body";
   ASSERT_TRUE(server.Send("ur"));
-  ASSERT_TRUE(packs.WaitFor(4));
-  EXPECT_EQ(packs.packs().back(), Pack("", "four"));
+  ASSERT_TRUE(packs->WaitFor(4));
+  EXPECT_EQ(packs->packs().back(), Pack("", "four"));
 }
 
 TEST_F(TransporterTest, ABodyLengthThatCannotBeFramedEndsTheConnection) {
-  int drops = 0;
   for (const std::string& head : {std::string("\xFF\xFF\xFF\xFF", 4), std::string("\x01\x00\x00\x10", 4)}) {
-    auto transporter = StartWithHead(4);
+    const auto mine = std::make_shared<Packs>();
+    auto transporter = StartWithHead(4, mine);
     ASSERT_TRUE(server.Send(head + "xx"));
-    ASSERT_TRUE(packs.WaitForDisconnects(++drops));
-    EXPECT_TRUE(packs.packs().empty());
+    ASSERT_TRUE(mine->WaitForDisconnects(1));
+    EXPECT_TRUE(mine->packs().empty());
     transporter->close();
   }
   EXPECT_TRUE(log.Has("a pack announces a body of -1 bytes"));
@@ -165,13 +168,16 @@ TEST_F(TransporterTest, AHeadTooShortForTheLengthIsRefused) {
 }
 
 TEST_F(TransporterTest, ClosingFromInsideTheHandlerDropsTheRestOfTheChunk) {
-  std::shared_ptr<Transporter> transporter;
-  onPack = [&] { transporter->close(); };
-  transporter = StartWithHead(4);
+  auto held = std::make_shared<std::weak_ptr<Transporter>>();
+  onPack = [held] {
+    if (const auto self = held->lock()) self->close();
+  };
+  const std::shared_ptr<Transporter> transporter = StartWithHead(4);
+  *held = transporter;
   const std::string both = Pack("", "a") + Pack("", "b");
   ASSERT_TRUE(server.Send(both));
   ASSERT_TRUE(transporter->WaitForBytesRead(both.size(), 10s));
-  EXPECT_EQ(packs.packs(), std::vector<std::string>{Pack("", "a")});
+  EXPECT_EQ(packs->packs(), std::vector<std::string>{Pack("", "a")});
   EXPECT_EQ(transporter->transportState(), TransportState::closed);
 }
 
