@@ -1,6 +1,8 @@
+#include <string>
 #include <utility>
 
 #include "platform/engine/ComponentClass.h"
+#include "platform/engine/EngineClasses.h"
 #include "platform/engine/Transform.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
@@ -32,6 +34,7 @@ Vector3 VectorFrom(const Value& value) {
 
 void RegisterPhysicsClasses(ClassRegistry& registry) {
   ClassBuilder<Collider>()
+      .Base(std::string(kComponentClassName))
       .Property("enabled", &Collider::enabled, &Collider::SetEnabled)
       .Register(registry);
   ComponentClass<BoxCollider>()
