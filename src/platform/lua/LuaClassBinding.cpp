@@ -315,8 +315,15 @@ int ObjectToStringMethod(lua_State* L) {
 
 // upvalue 1: the MethodInfo of a unary operator, which Lua calls with its operand twice.
 int UnaryOperator(lua_State* L) {
-  lua_settop(L, 1);
-  return StaticMethod(L);
+  const auto* method = Upvalue<MethodInfo>(L, 1);
+  lua_pushvalue(L, 1);  // the operand alone, above the pair
+  const int operand = lua_gettop(L);
+  if (CallOverloads(L, method->qualifiedName, method->overloads, operand, nullptr) == 0) {
+    lua_pop(L, 1);
+    return 0;
+  }
+  lua_replace(L, operand);
+  return 1;
 }
 
 // upvalues 1: statics (name -> PropertyInfo), 2: members
