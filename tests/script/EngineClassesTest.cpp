@@ -140,15 +140,19 @@ TEST_F(EngineClassesTest, TransformsPlaceObjectsLocallyAndInTheWorld) {
   ExpectAt(child->transform()->localPosition(), {1, 0, 0}, "unchanged copy");
   Run("local p = child.transform.localPosition p.x = 9 child.transform.localPosition = p");
   ExpectAt(child->transform()->localPosition(), {9, 0, 0}, "written back");
-  // A plain record of the fields does for a vector.
+  // A plain record of the fields, or their list, does for a vector.
   Run("child.transform.localPosition = {x = 4, y = 5}");
   ExpectAt(child->transform()->localPosition(), {4, 5, 0}, "record");
+  Run("child.transform.localPosition = {7, 8, 9}");
+  ExpectAt(child->transform()->localPosition(), {7, 8, 9}, "list");
+  Run("child.transform.localPosition = {x = 4, y = 5}");
   Run("child.transform:Translate(1, 0, 0) child.transform.parent = nil");
   EXPECT_EQ(Text("return tostring(child.transform.parent) .. ' ' .. child.transform:GetSiblingIndex()"), "nil 0");
 
   EXPECT_NE(Fails("child.transform.position = 3").find("(table expected, got integer)"), std::string::npos);
   EXPECT_NE(Fails("child.transform.position = {x = 'far'}").find("the field 'x' of a Engine.Vector3 must be a number"),
             std::string::npos);
+  EXPECT_NE(Fails("child.transform.position = {1, 2, 3, 4}").find("has 3 fields, got a list of 4"), std::string::npos);
   EXPECT_NE(Fails("parent.transform:GetChild(5)").find("child index 5 is out of range (0 children)"), std::string::npos);
   Run("child.transform.parent = parent.transform");
   EXPECT_NE(Fails("parent.transform.parent = child.transform").find("lies below it"), std::string::npos);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <initializer_list>
+#include <string>
 #include <utility>
 
 namespace platform {
@@ -20,23 +21,38 @@ ValueDict Record(std::initializer_list<std::pair<const char*, Value>> fields) {
   return record;
 }
 
-// The record a value arrives as: the box's own fields or a table's copy.
-std::shared_ptr<ValueDict> RecordFrom(const Value& value) {
-  if (value.IsDict()) return value.AsDict();
-  if (!value.IsObject()) return nullptr;
-  return HostForm(value).AsDict();
+// The host form a value arrives as: itself, or a held table's copy.
+Value FormOf(const Value& value) { return value.IsObject() ? HostForm(value) : value; }
+
+void ReadNumber(const Value& number, const FloatField& field, std::string_view className) {
+  if (number.IsNull()) return;
+  if (!number.IsNumber()) {
+    throw ScriptError("the field '" + std::string(field.name) + "' of a " + std::string(className) +
+                      " must be a number");
+  }
+  *field.slot = static_cast<float>(number.AsDouble());
 }
 
-void ReadFloats(const ValueDict& record, std::string_view className, std::initializer_list<FloatField> fields) {
-  for (const FloatField& field : fields) {
-    const Value* found = record.Find(std::string_view(field.name));
-    if (found == nullptr || found->IsNull()) continue;
-    if (!found->IsNumber()) {
-      throw ScriptError("the field '" + std::string(field.name) + "' of a " + std::string(className) +
-                        " must be a number");
+// The fields of a record by name, or of a list in order ({1, 2, 3} is a
+// 3-vector, as templates write it); absent ones keep their values. False
+// for anything else.
+bool ReadFloats(const Value& value, std::string_view className, std::initializer_list<FloatField> fields) {
+  const Value form = FormOf(value);
+  if (const auto record = form.AsDict()) {
+    for (const FloatField& field : fields) {
+      if (const Value* found = record->Find(std::string_view(field.name))) ReadNumber(*found, field, className);
     }
-    *field.slot = static_cast<float>(found->AsDouble());
+    return true;
   }
+  const auto list = form.AsList();
+  if (!list) return false;
+  if (list->size() > fields.size()) {
+    throw ScriptError("a " + std::string(className) + " has " + std::to_string(fields.size()) + " fields, got a list of " +
+                      std::to_string(list->size()));
+  }
+  const FloatField* field = fields.begin();
+  for (const Value& number : *list) ReadNumber(number, *field++, className);
+  return true;
 }
 
 template <class T, class Fill>
@@ -45,10 +61,20 @@ bool ReadBoxOrRecord(const Value& value, T& out, Fill fill) {
     out = box->value;
     return true;
   }
-  const auto record = RecordFrom(value);
+  const auto record = FormOf(value).AsDict();
   if (!record) return false;
   fill(*record);
   return true;
+}
+
+// A box of the type itself, else its fields.
+template <class T>
+bool ReadBoxOrFloats(const Value& value, T& out, std::initializer_list<FloatField> fields) {
+  if (auto box = value.AsObject<ValueBox<T>>()) {
+    out = box->value;
+    return true;
+  }
+  return ReadFloats(value, T::kClassName, fields);
 }
 
 }  // namespace
@@ -118,9 +144,7 @@ bool ReadEngineValue(const Value& value, Vector2& out) {
     out = {box->value.x, box->value.y};
     return true;
   }
-  return ReadBoxOrRecord(value, out, [&out](const ValueDict& r) {
-    ReadFloats(r, Vector2::kClassName, {{"x", &out.x}, {"y", &out.y}});
-  });
+  return ReadBoxOrFloats(value, out, {{"x", &out.x}, {"y", &out.y}});
 }
 
 bool ReadEngineValue(const Value& value, Vector3& out) {
@@ -128,27 +152,19 @@ bool ReadEngineValue(const Value& value, Vector3& out) {
     out = {box->value.x, box->value.y, 0};
     return true;
   }
-  return ReadBoxOrRecord(value, out, [&out](const ValueDict& r) {
-    ReadFloats(r, Vector3::kClassName, {{"x", &out.x}, {"y", &out.y}, {"z", &out.z}});
-  });
+  return ReadBoxOrFloats(value, out, {{"x", &out.x}, {"y", &out.y}, {"z", &out.z}});
 }
 
 bool ReadEngineValue(const Value& value, Quaternion& out) {
-  return ReadBoxOrRecord(value, out, [&out](const ValueDict& r) {
-    ReadFloats(r, Quaternion::kClassName, {{"x", &out.x}, {"y", &out.y}, {"z", &out.z}, {"w", &out.w}});
-  });
+  return ReadBoxOrFloats(value, out, {{"x", &out.x}, {"y", &out.y}, {"z", &out.z}, {"w", &out.w}});
 }
 
 bool ReadEngineValue(const Value& value, Color& out) {
-  return ReadBoxOrRecord(value, out, [&out](const ValueDict& r) {
-    ReadFloats(r, Color::kClassName, {{"r", &out.r}, {"g", &out.g}, {"b", &out.b}, {"a", &out.a}});
-  });
+  return ReadBoxOrFloats(value, out, {{"r", &out.r}, {"g", &out.g}, {"b", &out.b}, {"a", &out.a}});
 }
 
 bool ReadEngineValue(const Value& value, Rect& out) {
-  return ReadBoxOrRecord(value, out, [&out](const ValueDict& r) {
-    ReadFloats(r, Rect::kClassName, {{"x", &out.x}, {"y", &out.y}, {"width", &out.width}, {"height", &out.height}});
-  });
+  return ReadBoxOrFloats(value, out, {{"x", &out.x}, {"y", &out.y}, {"width", &out.width}, {"height", &out.height}});
 }
 
 bool ReadEngineValue(const Value& value, Touch& out) {

@@ -6,7 +6,8 @@
 // from a transform changes its own copy until it writes it back, as with the
 // engine's own structures. Its host form (HostForm) is the record of its
 // fields, so code that reads vectors as records {x = .., y = .., z = ..}
-// takes boxes too; a parameter of a value type takes a box or such a record.
+// takes boxes too; a parameter of a value type takes a box, such a record,
+// or for the types of numbers their list in field order ({1, 2, 3}).
 
 #include <memory>
 #include <string>
@@ -69,9 +70,10 @@ class ValueBox final : public HeldTable {
 namespace detail {
 
 // Reads a value from a box (a 2-vector and a 3-vector each take the other,
-// the missing z as 0) or from a record of its fields (missing fields keep
-// their defaults); false for anything else. Throws ScriptError for a field
-// that is not a number.
+// the missing z as 0), from a record of its fields, or, for the types of
+// numbers, from a list of them in field order (missing fields keep their
+// defaults); false for anything else. Throws ScriptError for a field that
+// is not a number or a list longer than the fields.
 bool ReadEngineValue(const Value& value, Vector2& out);
 bool ReadEngineValue(const Value& value, Vector3& out);
 bool ReadEngineValue(const Value& value, Quaternion& out);
