@@ -89,6 +89,13 @@ TEST_F(EngineClassesTest, ScriptsMakeFindNestAndDestroyObjects) {
                  "tostring(GameObject.Find('Board'))"),
             "nil nil nil");
   EXPECT_NE(Fails("board:SetActive(true)").find("a nil value"), std::string::npos);
+
+  // After a delay in game time.
+  Run("later = GameObject('Later') GameObject.Destroy(later, 0.1)");
+  frames.steps(2, 0.04);
+  EXPECT_EQ(Text("return later.name"), "Later");
+  frames.steps(2, 0.04);
+  EXPECT_EQ(Text("return tostring(later.name)"), "nil");
 }
 
 TEST_F(EngineClassesTest, TemplatesAreLoadedAndInstantiated) {

@@ -3,6 +3,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/engine/Engine.h"
 #include "platform/engine/EngineClasses.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/ValueBox.h"
@@ -76,6 +77,24 @@ std::string ComponentClassNamed(std::string_view wanted) {
   return std::string(wanted);
 }
 
+// Destroyed once the game time (scaled, as the frames see it) has gone on by
+// `seconds`: checked each frame after Update, so at the end of that frame.
+void DestroyAfter(const std::shared_ptr<Object>& object, float seconds) {
+  Engine* engine = Engine::Current();
+  if (!object || engine == nullptr || !(seconds > 0)) {
+    Object::Destroy(object.get());
+    return;
+  }
+  const double due = engine->time().time + seconds;
+  auto id = std::make_shared<int>(0);
+  *id = engine->AddHook(FramePhase::Update, [engine, id, due, target = std::weak_ptr<Object>(object)] {
+    const std::shared_ptr<Object> alive = target.lock();
+    if (alive && alive->IsAlive() && engine->time().time < due) return;
+    engine->RemoveHook(*id);
+    if (alive) Object::Destroy(alive.get());
+  });
+}
+
 GameObject& ObjectOf(const Component& component) {
   GameObject* object = component.gameObject();
   if (object == nullptr) throw ScriptError("the component is on no object");
@@ -125,6 +144,7 @@ void DeclareObject(ClassRegistry& registry) {
                 })
       .Method("GetInstanceID", &Object::GetInstanceID)
       .Static("Destroy", [](Object* o) { Object::Destroy(o); })
+      .Static("Destroy", [](const std::shared_ptr<Object>& o, float seconds) { DestroyAfter(o, seconds); })
       .Static("DestroyImmediate", [](Object* o) { Object::DestroyImmediate(o); })
       .Static("DontDestroyOnLoad", [](Object* o) { Object::DontDestroyOnLoad(o); })
       .Static("Instantiate", [](const GameObject& original) { return Object::Instantiate(original); })
