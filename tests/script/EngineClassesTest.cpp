@@ -70,12 +70,17 @@ TEST_F(EngineClassesTest, ScriptsMakeFindNestAndDestroyObjects) {
   EXPECT_EQ(Text("return chip:GetComponent('Engine.Transform') == chip.transform"), "True");
   EXPECT_EQ(Text("return #board:GetComponentsInChildren('Component')"), "3");
   EXPECT_EQ(Text("return tostring(board:GetComponent('LuaBehaviour'))"), "nil");
+  // Added by short name; found in the scene by the class or a base.
+  EXPECT_EQ(Text("return chip:AddComponent('BoxCollider') == Object.FindObjectOfType('BoxCollider')"), "True");
+  EXPECT_EQ(Text("return #Object.FindObjectsOfType('Collider') .. ' ' .. chip:GetComponent('Collider').gameObject.name"),
+            "1 Chip");
 
   // The active flag hides an object from Find and its parts from active lookups.
   Run("board:SetActive(false)");
   EXPECT_EQ(Text("return tostring(GameObject.Find('Chip')) .. ' ' .. tostring(chip.activeSelf) .. ' ' .. "
                  "tostring(chip.activeInHierarchy)"),
             "nil true false");
+  EXPECT_EQ(Text("return tostring(Object.FindObjectOfType('BoxCollider'))"), "nil");
   EXPECT_EQ(Text("return #board:GetComponentsInChildren('Transform') .. ' ' .. "
                  "#board:GetComponentsInChildren('Transform', true)"),
             "0 3");

@@ -7,6 +7,7 @@
 #include "platform/engine/EngineClasses.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/ValueBox.h"
+#include "platform/engine/World.h"
 #include "platform/runtime/ClassBuilder.h"
 
 namespace platform {
@@ -65,6 +66,24 @@ void CollectBelow(const GameObject& object, std::string_view wanted, bool includ
   for (Transform* child : object.transform()->children()) {
     CollectBelow(*child->gameObject(), wanted, includeInactive, found);
   }
+}
+
+// The components of that class on the scene's active objects, in creation
+// order; stops after the first when `first` is set.
+ComponentList InScene(std::string_view wanted, bool first) {
+  ComponentList found;
+  Engine* engine = Engine::Current();
+  if (engine == nullptr) return found;
+  for (const auto& object : engine->world().objects()) {
+    if (!object || !object->IsAlive() || !object->activeInHierarchy()) continue;
+    for (const ComponentPtr& component : object->components()) {
+      if (!component->IsAlive() || !IsOfClass(*component, wanted)) continue;
+      if (auto* behaviour = dynamic_cast<const Behaviour*>(component.get()); behaviour && !behaviour->enabled()) continue;
+      found.push_back(component);
+      if (first) return found;
+    }
+  }
+  return found;
 }
 
 // A component class by full or short name, for AddComponent.
@@ -145,6 +164,12 @@ void DeclareObject(ClassRegistry& registry) {
       .Method("GetInstanceID", &Object::GetInstanceID)
       .Static("Destroy", [](Object* o) { Object::Destroy(o); })
       .Static("Destroy", [](const std::shared_ptr<Object>& o, float seconds) { DestroyAfter(o, seconds); })
+      .Static("FindObjectOfType",
+              [](std::string_view name) {
+                ComponentList found = InScene(name, true);
+                return found.empty() ? nullptr : found.front();
+              })
+      .Static("FindObjectsOfType", [](std::string_view name) { return InScene(name, false); })
       .Static("DestroyImmediate", [](Object* o) { Object::DestroyImmediate(o); })
       .Static("DontDestroyOnLoad", [](Object* o) { Object::DontDestroyOnLoad(o); })
       .Static("Instantiate", [](const GameObject& original) { return Object::Instantiate(original); })
