@@ -13,10 +13,10 @@
 // bases in order. Every object answers obj:ToString() (its text form) unless
 // its class declares its own; static methods named as Lua's operators
 // ("__add", "__sub", "__mul", "__div", "__unm", "__eq", ...) are the
-// operators of the class's objects. A destroyed object reads as nil for every member; calling a
-// method on it, or writing to it, is an error. Writing a read-only property,
-// a method, or a member the class does not have is an error with a clear
-// message.
+// operators of the class's objects. A destroyed object reads as nil for
+// every member; calling a method on it, or writing to it, is an error.
+// Writing a read-only property, a method, or a member the class does not
+// have is an error with a clear message.
 
 #include <string_view>
 
