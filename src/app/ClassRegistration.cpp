@@ -1,6 +1,7 @@
 #include "app/ClassRegistration.h"
 
 #include <string>
+#include <vector>
 
 #include "core/CoreClasses.h"
 #include "model/ModelClasses.h"
@@ -26,11 +27,18 @@ bool RegisterAllClasses(platform::ClassRegistry& registry) {
   RegisterScriptClasses(registry);
   RegisterShellClasses(registry);
   RegisterUiClasses(registry);
+  // Every name reached through the registry resolves now or the client
+  // does not start: the export list's built entries, the names the lower
+  // layers look up in the layers above them, and every declared base.
   const auto missing = Lbind::BindCustom::Missing(registry);
   for (std::string_view name : missing) {
     platform::Log::Error("palvrenco: the export list names " + std::string(name) + ", which no layer registers");
   }
-  return missing.empty();
+  const std::vector<std::string> unresolved = registry.Unresolved();
+  for (const std::string& name : unresolved) {
+    platform::Log::Error("palvrenco: no layer registers " + name);
+  }
+  return missing.empty() && unresolved.empty();
 }
 
 }  // namespace app
