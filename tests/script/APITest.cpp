@@ -11,7 +11,7 @@
 #include <string>
 #include <thread>
 
-#include "ScriptTestSupport.h"
+#include "support/ScriptFixture.h"
 #include "core/Loom.h"
 #include "platform/engine/GameObject.h"
 #include "platform/lua/LuaTable.h"

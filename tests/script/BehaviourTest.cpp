@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "ScriptTestSupport.h"
+#include "support/ScriptFixture.h"
 #include "core/Configs.h"
 #include "platform/engine/GameObject.h"
 #include "script/KX_LuaGameStarter.h"

@@ -9,7 +9,7 @@
 #include <set>
 #include <string>
 
-#include "ScriptTestSupport.h"
+#include "support/ScriptFixture.h"
 #include "core/Util.h"
 #include "platform/archive/Zip.h"
 #include "platform/runtime/ValueJson.h"
