@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 
+#include "support/Eventually.h"
 #include "support/ScriptFixture.h"
 #include "core/Util.h"
 #include "platform/archive/Zip.h"
@@ -42,11 +43,11 @@ class KX_APITest : public scripttest::ScriptFixture {
 
   template <class Done>
   bool FramesUntil(Done done) {
-    for (int i = 0; i < 500 && !done(); ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    return support::Eventually([&] {
+      if (done()) return true;
       frames.step();
-    }
-    return done();
+      return done();
+    });
   }
   static Value Entry(const std::string& md5) {
     ValueDict entry;
