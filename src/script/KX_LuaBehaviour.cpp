@@ -6,7 +6,7 @@
 #include "core/kx.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
-#include "platform/lua/LuaDelegate.h"
+#include "platform/runtime/DelegateConvert.h"
 #include "script/API.h"
 #include "script/HostLookup.h"
 #include "script/Lua.h"

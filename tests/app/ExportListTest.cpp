@@ -13,7 +13,7 @@
 #include "core/Configs.h"
 #include "core/Messenger.h"
 #include "platform/engine/GameObject.h"
-#include "platform/lua/LuaDelegate.h"
+#include "platform/runtime/DelegateConvert.h"
 #include "platform/runtime/ClassBuilder.h"
 #include "platform/runtime/ValueConvert.h"
 #include "app/ClassRegistration.h"

@@ -8,7 +8,7 @@
 #include "support/ScriptFixture.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/SceneManager.h"
-#include "platform/lua/LuaDelegate.h"
+#include "platform/runtime/DelegateConvert.h"
 #include "script/KX_LuaBehaviour.h"
 #include "script/LuaHelper.h"
 #include "platform/runtime/ClassBuilder.h"
