@@ -11,6 +11,7 @@
 #include "platform/physics/PhysicsClasses.h"
 #include "platform/runtime/ClassRegistry.h"
 #include "script/LuaBindList.h"
+#include "scenes/ScenesClasses.h"
 #include "script/ScriptClasses.h"
 #include "shell/ShellClasses.h"
 #include "ui/UiClasses.h"
@@ -27,6 +28,7 @@ bool RegisterAllClasses(platform::ClassRegistry& registry) {
   RegisterScriptClasses(registry);
   RegisterShellClasses(registry);
   RegisterUiClasses(registry);
+  RegisterScenesClasses(registry);
   // Every name reached through the registry resolves now or the client
   // does not start: the export list's built entries, the names the lower
   // layers look up in the layers above them, and every declared base.
