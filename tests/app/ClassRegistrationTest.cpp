@@ -107,6 +107,12 @@ TEST_F(BindListTest, EveryListedClassIsVisibleAndOthersOnlyByLookup) {
     EXPECT_TRUE(Run("return type(" + std::string(name) + ") == 'table'").first.AsBool()) << name;
   }
   EXPECT_TRUE(Run("return type(GameTypeScript.GameType) == 'table'").first.AsBool()) << "nested enumerations come along";
+  // A marked place installs nothing, even where its class is registered for the host's own use.
+  for (const Lbind::BindEntry& entry : Lbind::BindCustom::Entries()) {
+    if (!entry.built && !entry.name.empty()) {
+      EXPECT_TRUE(Run("return " + std::string(entry.name) + " == nil").first.AsBool()) << entry.name;
+    }
+  }
   // Classes outside the list are reached by lookup only.
   EXPECT_TRUE(Run("return zu == nil and GetClass('zu.framework.data.DependencyObject') ~= nil").first.AsBool());
   EXPECT_TRUE(Run("return GetClass('NoSuchClass') == nil").first.AsBool());
