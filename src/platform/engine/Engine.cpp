@@ -96,6 +96,9 @@ void Engine::BeginFrame() {
 }
 
 void Engine::AssertMainThread() const {
+#ifdef NDEBUG
+  (void)owner_;  // checked in debug builds only
+#endif
   assert(std::this_thread::get_id() == owner_ && "engine objects are main-thread only");
 }
 
