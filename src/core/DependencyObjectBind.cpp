@@ -1,7 +1,7 @@
 #include "core/CoreClasses.h"
 #include "core/DependencyObject.h"
 #include "core/DependencyPropertyChangeEvent.h"
-#include "platform/lua/LuaDelegate.h"
+#include "platform/runtime/DelegateConvert.h"
 #include "platform/runtime/ClassBuilder.h"
 
 namespace Lbind {

@@ -4,7 +4,7 @@
 #include "core/WebTransfer.h"
 #include "net/WebClientEx.h"
 #include "platform/engine/GameObject.h"
-#include "platform/lua/LuaDelegate.h"
+#include "platform/runtime/DelegateConvert.h"
 #include "platform/physics/Physics.h"
 #include "platform/runtime/ClassBuilder.h"
 #include "platform/runtime/HeldTable.h"

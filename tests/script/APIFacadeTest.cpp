@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "ScriptTestSupport.h"
+#include "support/ScriptFixture.h"
 #include "platform/runtime/HeldTable.h"
 #include "core/Util.h"
 #include "platform/archive/ArchiveFiles.h"
