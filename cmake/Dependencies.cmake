@@ -22,7 +22,7 @@ target_link_libraries(asio::asio INTERFACE Threads::Threads)
 # stb_image, stb_image_write and stb_vorbis, compiled by Debian into libstb.
 pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
 # The sound tool's Ogg Vorbis encoder (the client only decodes, with stb_vorbis).
-pkg_check_modules(VORBISENC REQUIRED IMPORTED_TARGET vorbisenc)
+pkg_check_modules(VORBISENC REQUIRED IMPORTED_TARGET vorbisenc vorbis ogg)
 if(PALVRENCO_TESTS)
   find_package(GTest REQUIRED)
 endif()

@@ -53,7 +53,7 @@ class AudioMixer {
   // Finishes the file now; false when writing it failed.
   bool FinishFile();
 
-  // Seconds of sound mixed so far.
+  // Seconds of sound mixed since the mixer's first use.
   double time() const { return static_cast<double>(mixedFrames_) / kFrequency; }
   // The most recent plays, oldest first (the last kKeptRecords).
   const std::deque<Played>& played() const { return played_; }
