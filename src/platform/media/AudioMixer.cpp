@@ -21,6 +21,13 @@ std::string Number(double value) {
   return text;
 }
 
+// To the microsecond, so a reader finds the sample a sound started at.
+std::string Seconds(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.6f", value);
+  return text;
+}
+
 template <class T>
 std::shared_ptr<T> Shared(T& component) {
   return std::static_pointer_cast<T>(component.shared_from_this());
@@ -69,7 +76,7 @@ void AudioMixer::Started(AudioSource& source) {
   if (Log::Enabled(LogLevel::Debug)) {
     Log::Debug("audio: play " + play.clip + " on " + play.source + " (source " +
                std::to_string(source.GetInstanceID()) + "), volume " + Number(play.volume) + ", pitch " +
-               Number(play.pitch) + (play.loop ? ", looping" : "") + ", at " + Number(play.time) + " s");
+               Number(play.pitch) + (play.loop ? ", looping" : "") + ", at " + Seconds(play.time) + " s");
   }
   played_.push_back(std::move(play));
   if (played_.size() > kKeptRecords) played_.pop_front();
@@ -82,7 +89,7 @@ void AudioMixer::Started(AudioSource& source) {
 void AudioMixer::Stopped(const AudioSource& source) const {
   if (Log::Enabled(LogLevel::Debug)) {
     Log::Debug("audio: stop " + (source.clip() ? source.clip()->name() : std::string("(no clip)")) + " on " +
-               source.name() + " (source " + std::to_string(source.GetInstanceID()) + "), at " + Number(time()) +
+               source.name() + " (source " + std::to_string(source.GetInstanceID()) + "), at " + Seconds(time()) +
                " s");
   }
 }

@@ -129,7 +129,7 @@ TEST_F(AudioSourceTest, EveryPlayIsRecordedAndLoggedAtDebugLevel) {
   EXPECT_TRUE(played.loop);
   EXPECT_NEAR(played.time, 0.1, 1e-4);
   EXPECT_TRUE(log.Contains("audio: play coin on Hall (source "));
-  EXPECT_TRUE(log.Contains("), volume 0.25, pitch 1, looping, at 0.1 s"));
+  EXPECT_TRUE(log.Contains("), volume 0.25, pitch 1, looping, at 0.100000 s"));
   source->Stop();
   EXPECT_TRUE(log.Contains("audio: stop coin on Hall (source "));
 
