@@ -117,16 +117,17 @@ SoundsManager::Source SoundsManager::PlaySound(const Clip& clip, float volume, b
   auto& ring = *sounds_;
   // The ring's own length, whatever maxSoundCount holds now.
   const int length = static_cast<int>(ring.size());
-  const int slot = ((soundsStep % length) + length) % length;
-  if (!ring[static_cast<std::size_t>(slot)]) ring[static_cast<std::size_t>(slot)] = MakeSource();
-  Source source = ring[static_cast<std::size_t>(slot)].lock();
-  soundsource_ = source;
+  const int slot = soundsStep >= 0 && soundsStep < length ? soundsStep : ((soundsStep % length) + length) % length;
+  platform::Handle<AudioSource>& held = ring[static_cast<std::size_t>(slot)];
+  if (!held) held = MakeSource();
+  Source source = held.lock();
+  if (soundsource_.get() != source.get()) soundsource_ = held;
   source->SetPitch(pitch);
   source->SetClip(clip);
   source->SetVolume(volume);
   source->SetLoop(isloop);
   source->Play();
-  soundsStep = (slot + 1) % length;
+  soundsStep = slot + 1 < length ? slot + 1 : 0;
   return source;
 }
 

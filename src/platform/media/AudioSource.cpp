@@ -17,9 +17,10 @@ AudioSource::AudioSource(const AudioSource& other)
       loop_(other.loop_),
       spatialBlend_(other.spatialBlend_) {}
 
-void AudioSource::SetClip(std::shared_ptr<AudioClip> clip) {
-  if (clip != clip_) Stop();
-  clip_ = std::move(clip);
+void AudioSource::SetClip(const std::shared_ptr<AudioClip>& clip) {
+  if (clip == clip_) return;
+  Stop();
+  clip_ = clip;
 }
 
 void AudioSource::SetVolume(float volume) { volume_ = std::clamp(volume == volume ? volume : 0.0f, 0.0f, 1.0f); }

@@ -24,7 +24,7 @@ class AudioSource : public Behaviour {
 
   const std::shared_ptr<AudioClip>& clip() const { return clip_; }
   // A new clip stops what was playing.
-  void SetClip(std::shared_ptr<AudioClip> clip);
+  void SetClip(const std::shared_ptr<AudioClip>& clip);
   float volume() const { return volume_; }
   void SetVolume(float volume);  // kept within 0..1
   float pitch() const { return pitch_; }
