@@ -1,28 +1,17 @@
 #include "platform/engine/ComponentClass.h"
 #include "platform/media/AudioClip.h"
 #include "platform/media/AudioSource.h"
-#include "platform/runtime/HeldTable.h"
+#include "platform/media/MediaClasses.h"
 #include "shell/MusicManager.h"
 #include "shell/ShellClasses.h"
 
 namespace Lbind {
 
-namespace {
-
-// A position crosses as a record {x = .., y = .., z = ..}; missing parts are 0.
-platform::Vector3 PointFrom(const platform::Value& value) {
-  const auto record = platform::HostForm(value).AsDict();
-  if (!record) return {};
-  return {static_cast<float>(record->Get("x").AsDouble()), static_cast<float>(record->Get("y").AsDouble()),
-          static_cast<float>(record->Get("z").AsDouble())};
-}
-
-}  // namespace
-
 // Added by name by the script starter, a layer below.
 void DeclareMusicManager(platform::ClassRegistry& registry) {
   using M = MusicManager;
   using Clip = M::Clip;
+  using platform::PositionFrom;
   using platform::Value;
   platform::ComponentClass<MusicManager>()
       .Method("Add", &M::Add)
@@ -31,11 +20,11 @@ void DeclareMusicManager(platform::ClassRegistry& registry) {
       .Method("CanPlayBackSound", &M::CanPlayBackSound)
       .Method("CanPlaySoundEffect", &M::CanPlaySoundEffect)
       .Method("PlayBacksound", &M::PlayBacksound)
-      .Method("Play", [](M& self, const Clip& clip, const Value& at) { self.Play(clip, PointFrom(at)); })
-      .Method("PlayMusic", [](M& self, const Clip& clip, const Value& at) { self.PlayMusic(clip, PointFrom(at)); })
+      .Method("Play", [](M& self, const Clip& clip, const Value& at) { self.Play(clip, PositionFrom(at)); })
+      .Method("PlayMusic", [](M& self, const Clip& clip, const Value& at) { self.PlayMusic(clip, PositionFrom(at)); })
       .Method("PlayMusic1", &M::PlayMusic1)
       .Method("PlayClipAtPoint", [](M& self, const Clip& clip, const Value& at, float volume) {
-        return self.PlayClipAtPoint(clip, PointFrom(at), volume);
+        return self.PlayClipAtPoint(clip, PositionFrom(at), volume);
       })
       .Method("StopMusic", &M::StopMusic)
       .Register(registry);

@@ -9,17 +9,12 @@
 
 namespace platform {
 
-namespace {
-
-// A position crosses as a record {x = .., y = .., z = ..}; missing parts are 0.
-Vector3 PointFrom(const Value& value) {
+Vector3 PositionFrom(const Value& value) {
   const auto record = HostForm(value).AsDict();
   if (!record) return {};
   return {static_cast<float>(record->Get("x").AsDouble()), static_cast<float>(record->Get("y").AsDouble()),
           static_cast<float>(record->Get("z").AsDouble())};
 }
-
-}  // namespace
 
 void RegisterMediaClasses(ClassRegistry& registry) {
   ClassBuilder<Texture2D>()
@@ -51,11 +46,11 @@ void RegisterMediaClasses(ClassRegistry& registry) {
       .Method("Stop", &AudioSource::Stop)
       .Static("PlayClipAtPoint",
               [](const std::shared_ptr<AudioClip>& clip, const Value& position, float volume) {
-                return AudioSource::PlayClipAtPoint(clip, PointFrom(position), volume);
+                return AudioSource::PlayClipAtPoint(clip, PositionFrom(position), volume);
               })
       .Static("PlayClipAtPoint",
               [](const std::shared_ptr<AudioClip>& clip, const Value& position) {
-                return AudioSource::PlayClipAtPoint(clip, PointFrom(position));
+                return AudioSource::PlayClipAtPoint(clip, PositionFrom(position));
               })
       .Register(registry);
   ComponentClass<AudioListener>()

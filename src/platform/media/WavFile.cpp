@@ -41,7 +41,9 @@ void Header(std::uint8_t* h, int frequency, int channels, std::uint64_t dataByte
 std::vector<std::uint8_t> WavFile::Encode(int frequency, int channels, std::span<const std::int16_t> samples) {
   std::vector<std::uint8_t> bytes(kHeaderBytes + samples.size() * 2);
   Header(bytes.data(), frequency, channels, samples.size() * 2);
-  for (std::size_t i = 0; i < samples.size(); ++i) Put16(bytes.data() + kHeaderBytes + 2 * i, static_cast<std::uint16_t>(samples[i]));
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    Put16(bytes.data() + kHeaderBytes + 2 * i, static_cast<std::uint16_t>(samples[i]));
+  }
   return bytes;
 }
 
