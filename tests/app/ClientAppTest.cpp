@@ -83,7 +83,7 @@ class ClientAppTest : public ::testing::Test {
 TEST_F(ClientAppTest, HelpListsTheFlags) {
   auto client = Run({"--help"});
   EXPECT_EQ(client.Wait(), 0);
-  for (const char* flag : {"--frames", "--seconds", "--data", "--package", "--log-level"}) {
+  for (const char* flag : {"--frames", "--seconds", "--data", "--package", "--log-level", "--audio-out"}) {
     EXPECT_NE(client.out().find(flag), std::string::npos) << flag;
   }
 }
@@ -369,6 +369,11 @@ TEST_F(ClientAppTest, TheSampleGamesSoundIsInTheWavItWritesWhereItPlayed) {
     if (n >= *tapAt) expected += tap[n - *tapAt];
     ASSERT_EQ(mixed[n], expected) << "at sample " << n;
   }
+
+  auto nowhere = Run({"--frames", "3", "--audio-out", "/proc/self/run.wav", "--package", EmptyPackage().string()});
+  EXPECT_EQ(nowhere.Wait(), 1);
+  EXPECT_NE(nowhere.err().find("palvrenco: cannot write the sound to /proc/self/run.wav: "), std::string::npos)
+      << nowhere.err();
 }
 
 TEST_F(ClientAppTest, ADataFolderThatTakesNoFileEndsTheRunWithAClearMessage) {
