@@ -62,6 +62,12 @@ TEST_F(SoundsManagerScriptTest, AScriptPlaysAnEffectSwitchesTheMusicAndSetsTheVo
   EXPECT_FLOAT_EQ(SoundsManager::soundsource()->volume(), 0.75f);
   EXPECT_DOUBLE_EQ(Run("return SoundsManager._musicvol").first.AsDouble(), 0.5);
 
+  // A clip set is written as a table of clips and read back as one.
+  Run("SoundsManager.instance.flyCards = {tapClip}; SoundsManager.FLY_CARD()");
+  ASSERT_EQ(sounds->flyCards.size(), 1u);
+  EXPECT_EQ(sounds->flyCards[0], sounds->tap);
+  EXPECT_EQ(Run("return SoundsManager.instance.flyCards[1].name").first.ToString(), "tap");
+
   Run("SoundsManager.soundOpen = false");
   EXPECT_FALSE(SoundsManager::soundOpen());
   EXPECT_FALSE(Run("return SoundsManager.soundOpen").first.AsBool());
