@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #define STB_VORBIS_HEADER_ONLY
 #include <stb_vorbis.h>
@@ -105,11 +106,64 @@ std::optional<DecodedAudio> DecodeWav(std::span<const std::uint8_t> bytes, std::
   return Fail(error, haveFormat ? "WAV file without data" : "WAV file without a format");
 }
 
+// The first `count` packets of an Ogg stream, put together from its pages;
+// fewer when the bytes end first.
+std::vector<std::vector<std::uint8_t>> FirstPackets(std::span<const std::uint8_t> bytes, std::size_t count) {
+  std::vector<std::vector<std::uint8_t>> packets;
+  std::vector<std::uint8_t> packet;
+  std::size_t at = 0;
+  while (packets.size() < count && at + 27 <= bytes.size() && Tagged(bytes, at, "OggS")) {
+    const std::size_t segments = bytes[at + 26];
+    std::size_t body = at + 27 + segments;
+    if (body > bytes.size()) break;
+    for (std::size_t i = 0; i < segments && packets.size() < count; ++i) {
+      const std::size_t length = bytes[at + 27 + i];
+      if (body + length > bytes.size()) return packets;
+      packet.insert(packet.end(), bytes.begin() + static_cast<std::ptrdiff_t>(body),
+                    bytes.begin() + static_cast<std::ptrdiff_t>(body + length));
+      body += length;
+      if (length < 255) packets.push_back(std::exchange(packet, {}));
+    }
+    at = body;
+  }
+  return packets;
+}
+
+// Whether the comment header's lengths fit inside it. The decoder trusts
+// them, and a stream that claims more comment bytes than it holds would
+// have it write out of bounds.
+bool CommentsFit(const std::vector<std::uint8_t>& packet) {
+  if (packet.size() < 7 + 4 || packet[0] != 3 || std::memcmp(packet.data() + 1, "vorbis", 6) != 0) return false;
+  std::size_t at = 7;
+  auto take = [&](std::size_t n) {
+    if (packet.size() - at < n) return false;
+    at += n;
+    return true;
+  };
+  if (!take(Le32(packet.data() + 7) + std::size_t{4})) return false;  // the vendor text
+  if (!take(4)) return false;
+  const std::uint32_t comments = Le32(packet.data() + at - 4);
+  if (comments > (packet.size() - at) / 4) return false;
+  for (std::uint32_t i = 0; i < comments; ++i) {
+    if (!take(4) || !take(Le32(packet.data() + at - 4))) return false;
+  }
+  return take(1);  // the framing flag
+}
+
 std::optional<DecodedAudio> DecodeVorbis(std::span<const std::uint8_t> bytes, std::string* error,
                                          const AudioLimits& limits) {
+  const auto headers = FirstPackets(bytes, 2);
+  if (headers.size() < 2 || !CommentsFit(headers[1])) return Fail(error, "damaged Ogg Vorbis headers");
+  // The decoder works in a buffer of its own, never from the heap: a stream
+  // that describes huge tables fails to open instead of asking for the
+  // memory. Real streams need a few hundred kilobytes; untouched pages of the
+  // buffer cost nothing.
+  constexpr int kWorkBytes = 4 << 20;
+  std::unique_ptr<char[]> work(new char[kWorkBytes]);
+  const stb_vorbis_alloc arena{work.get(), kWorkBytes};
   int code = 0;
   std::unique_ptr<stb_vorbis, decltype(&stb_vorbis_close)> file(
-      stb_vorbis_open_memory(bytes.data(), static_cast<int>(bytes.size()), &code, nullptr), &stb_vorbis_close);
+      stb_vorbis_open_memory(bytes.data(), static_cast<int>(bytes.size()), &code, &arena), &stb_vorbis_close);
   if (!file) return Fail(error, "not a readable Ogg Vorbis stream (error " + std::to_string(code) + ")");
   const stb_vorbis_info info = stb_vorbis_get_info(file.get());
   const std::size_t frames = stb_vorbis_stream_length_in_samples(file.get());

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -114,6 +115,16 @@ TEST(AudioDecoderTest, BadFilesAreRefusedWithAReasonAndBecomeNoClip) {
   Bytes cutOgg(ogg.begin(), ogg.begin() + 60);
   Bytes badOgg = ogg;
   for (std::size_t i = 40; i < badOgg.size(); ++i) badOgg[i] = static_cast<std::uint8_t>(i * 31);
+  // A comment header that claims a comment it does not hold (the encoder
+  // writes none): the decoder alone would write out of bounds.
+  Bytes boastfulOgg = ogg;
+  const char comment[] = "\x03vorbis";
+  auto header = std::search(boastfulOgg.begin(), boastfulOgg.end(), comment, comment + 7);
+  ASSERT_NE(header, boastfulOgg.end());
+  const std::size_t vendor = static_cast<std::size_t>(header - boastfulOgg.begin()) + 7;
+  const std::size_t count = vendor + 4 + (boastfulOgg[vendor] | boastfulOgg[vendor + 1] << 8);
+  ASSERT_EQ(boastfulOgg[count], 0);
+  boastfulOgg[count] = 1;
   struct Case {
     const char* what;
     Bytes file;
@@ -134,6 +145,7 @@ TEST(AudioDecoderTest, BadFilesAreRefusedWithAReasonAndBecomeNoClip) {
       {"larger than the cap", good, AudioLimits{.maxBytes = 100}},
       {"Ogg cut short", cutOgg, {}},
       {"Ogg with a damaged body", badOgg, {}},
+      {"Ogg claiming a comment it does not hold", boastfulOgg, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
