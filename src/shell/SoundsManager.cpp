@@ -21,6 +21,7 @@ bool SoundsManager::soundOpen_ = true;
 bool SoundsManager::vibrateOpen_ = true;
 std::optional<std::vector<platform::Handle<platform::AudioSource>>> SoundsManager::sounds_;
 platform::Handle<platform::AudioSource> SoundsManager::soundsource_;
+int SoundsManager::lastSlot_ = -1;
 platform::Handle<platform::AudioSource> SoundsManager::musicsource_;
 platform::Handle<platform::AudioListener> SoundsManager::mListener_;
 std::map<SoundsManager::SoundsName, platform::Handle<platform::AudioSource>> SoundsManager::audios_;
@@ -54,6 +55,9 @@ void SoundsManager::Awake() {
   if (instance_) return;
   instance_ = std::static_pointer_cast<SoundsManager>(shared_from_this());
   detached_.reset();
+  // The most recent effect stays reachable when its ring goes.
+  if (sounds_ && lastSlot_ >= 0) soundsource_ = (*sounds_)[static_cast<std::size_t>(lastSlot_)];
+  lastSlot_ = -1;
   // At least one slot, so a count set to nothing still leaves a ring to play on.
   sounds_.emplace(static_cast<std::size_t>(std::max(1, maxSoundCount)));
   Settings& settings = Settings::Current();
@@ -89,7 +93,9 @@ std::vector<SoundsManager::Source> SoundsManager::sounds() {
   return ring;
 }
 
-SoundsManager::Source SoundsManager::soundsource() { return soundsource_.lock(); }
+SoundsManager::Source SoundsManager::soundsource() {
+  return lastSlot_ >= 0 ? (*sounds_)[static_cast<std::size_t>(lastSlot_)].lock() : soundsource_.lock();
+}
 SoundsManager::Source SoundsManager::musicsource() { return musicsource_.lock(); }
 std::shared_ptr<platform::AudioListener> SoundsManager::mListener() { return mListener_.lock(); }
 
@@ -121,7 +127,7 @@ SoundsManager::Source SoundsManager::PlaySound(const Clip& clip, float volume, b
   platform::Handle<AudioSource>& held = ring[static_cast<std::size_t>(slot)];
   if (!held) held = MakeSource();
   Source source = held.lock();
-  if (soundsource_.get() != source.get()) soundsource_ = held;
+  lastSlot_ = slot;  // the source of the most recent effect, without holding it twice
   source->SetPitch(pitch);
   source->SetClip(clip);
   source->SetVolume(volume);
@@ -144,7 +150,7 @@ SoundsManager::Source SoundsManager::PlayMusic(const Clip& clip, float volume, b
 }
 
 void SoundsManager::Stop() {
-  if (Source source = soundsource_.lock()) source->Stop();
+  if (Source source = soundsource()) source->Stop();
 }
 
 void SoundsManager::StopMusic() {

@@ -183,7 +183,10 @@ class SoundsManager : public platform::GameBehaviour {
   static bool soundOpen_;
   static bool vibrateOpen_;
   static std::optional<std::vector<platform::Handle<platform::AudioSource>>> sounds_;
+  // The most recent effect: its ring slot, or (after the ring was made
+  // anew) the source itself.
   static platform::Handle<platform::AudioSource> soundsource_;
+  static int lastSlot_;
   static platform::Handle<platform::AudioSource> musicsource_;
   static platform::Handle<platform::AudioListener> mListener_;
   static std::map<SoundsName, platform::Handle<platform::AudioSource>> audios_;

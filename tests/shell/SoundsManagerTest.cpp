@@ -130,6 +130,23 @@ TEST_F(SoundsManagerTest, RegistrationTakesTheFirstServiceAndTheRingItAsksFor) {
   platform::GameBehaviour::Destroy(second.get());
 }
 
+// When the registered service goes, the next one makes a ring of its own;
+// the effect played last is still the one Stop stops.
+TEST_F(SoundsManagerTest, ANewRegistrationMakesANewRingAndKeepsTheLastEffect) {
+  auto sounds = Make();
+  auto fx = SoundsManager::PlaySound(Clip("fx"), 1, false, 1);
+  platform::Object::Destroy(sounds->gameObject());
+  driver.step();
+  auto next = Make();
+  EXPECT_EQ(SoundsManager::instance(), next.get());
+  EXPECT_EQ(SoundsManager::soundsource(), fx);
+  SoundsManager::Stop();
+  EXPECT_FALSE(fx->isPlaying());
+  auto fresh = SoundsManager::PlaySound(Clip("again"), 1, false, 1);
+  EXPECT_NE(fresh, fx);
+  EXPECT_EQ(SoundsManager::soundsource(), fresh);
+}
+
 TEST_F(SoundsManagerTest, TheEffectSwitchAndVolumesGateAndScaleWhatPlays) {
   auto sounds = Make();
   SoundsManager::_soundvol = 0.4f;

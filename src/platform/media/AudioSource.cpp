@@ -17,18 +17,6 @@ AudioSource::AudioSource(const AudioSource& other)
       loop_(other.loop_),
       spatialBlend_(other.spatialBlend_) {}
 
-void AudioSource::SetClip(const std::shared_ptr<AudioClip>& clip) {
-  if (clip == clip_) return;
-  Stop();
-  clip_ = clip;
-}
-
-void AudioSource::SetVolume(float volume) { volume_ = std::clamp(volume == volume ? volume : 0.0f, 0.0f, 1.0f); }
-void AudioSource::SetPitch(float pitch) { pitch_ = std::clamp(pitch == pitch ? pitch : 1.0f, -3.0f, 3.0f); }
-void AudioSource::SetSpatialBlend(float blend) {
-  spatialBlend_ = std::clamp(blend == blend ? blend : 0.0f, 0.0f, 1.0f);
-}
-
 double AudioSource::time() const {
   return clip_ && clip_->frequency() > 0 ? position_ / clip_->frequency() : 0;
 }

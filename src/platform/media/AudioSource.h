@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "platform/engine/Component.h"
@@ -24,16 +26,22 @@ class AudioSource : public Behaviour {
 
   const std::shared_ptr<AudioClip>& clip() const { return clip_; }
   // A new clip stops what was playing.
-  void SetClip(const std::shared_ptr<AudioClip>& clip);
+  void SetClip(const std::shared_ptr<AudioClip>& clip) {
+    if (clip == clip_) return;
+    Stop();
+    clip_ = clip;
+  }
   float volume() const { return volume_; }
-  void SetVolume(float volume);  // kept within 0..1
+  // Kept within 0..1 (not a number: 0).
+  void SetVolume(float volume) { volume_ = std::isnan(volume) ? 0.0f : std::clamp(volume, 0.0f, 1.0f); }
   float pitch() const { return pitch_; }
-  void SetPitch(float pitch);  // kept within -3..3; below 0 the clip plays backwards
+  // Kept within -3..3 (not a number: 1); below 0 the clip plays backwards.
+  void SetPitch(float pitch) { pitch_ = std::isnan(pitch) ? 1.0f : std::clamp(pitch, -3.0f, 3.0f); }
   bool loop() const { return loop_; }
   void SetLoop(bool loop) { loop_ = loop; }
   // 0 fully two-dimensional .. 1 fully positional; kept within 0..1.
   float spatialBlend() const { return spatialBlend_; }
-  void SetSpatialBlend(float blend);
+  void SetSpatialBlend(float blend) { spatialBlend_ = std::isnan(blend) ? 0.0f : std::clamp(blend, 0.0f, 1.0f); }
 
   bool isPlaying() const { return playing_; }
   // Seconds into the clip.
