@@ -5,6 +5,7 @@
 #include "model/ModelClasses.h"
 #include "net/NetClasses.h"
 #include "platform/engine/EngineClasses.h"
+#include "platform/media/MediaClasses.h"
 #include "platform/physics/PhysicsClasses.h"
 #include "script/ScriptClasses.h"
 #include "shell/ShellClasses.h"
@@ -13,6 +14,7 @@
 // The table games sit on every layer but the app.
 void support::RegisterTestLayers(platform::ClassRegistry& registry) {
   platform::RegisterEngineClasses(registry);
+  platform::RegisterMediaClasses(registry);
   platform::RegisterPhysicsClasses(registry);
   RegisterCoreClasses(registry);
   RegisterModelClasses(registry);

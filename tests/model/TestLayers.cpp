@@ -4,6 +4,7 @@
 #include "model/ModelClasses.h"
 #include "net/NetClasses.h"
 #include "platform/engine/EngineClasses.h"
+#include "platform/media/MediaClasses.h"
 #include "platform/physics/PhysicsClasses.h"
 #include "script/ScriptClasses.h"
 #include "shell/ShellClasses.h"
@@ -14,6 +15,7 @@
 // bridge and the language tables (shell) and the lobby's scene tracker (ui).
 void support::RegisterTestLayers(platform::ClassRegistry& registry) {
   platform::RegisterEngineClasses(registry);
+  platform::RegisterMediaClasses(registry);
   platform::RegisterPhysicsClasses(registry);
   RegisterCoreClasses(registry);
   RegisterModelClasses(registry);

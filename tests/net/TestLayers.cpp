@@ -5,6 +5,7 @@
 #include "model/ModelClasses.h"
 #include "net/NetClasses.h"
 #include "platform/engine/EngineClasses.h"
+#include "platform/media/MediaClasses.h"
 #include "platform/physics/PhysicsClasses.h"
 #include "platform/runtime/ClassBuilder.h"
 #include "script/ScriptClasses.h"
@@ -14,6 +15,7 @@
 // reads by name.
 void support::RegisterTestLayers(platform::ClassRegistry& registry) {
   platform::RegisterEngineClasses(registry);
+  platform::RegisterMediaClasses(registry);
   platform::RegisterPhysicsClasses(registry);
   RegisterCoreClasses(registry);
   RegisterModelClasses(registry);

@@ -4,6 +4,7 @@
 #include "model/ModelClasses.h"
 #include "net/NetClasses.h"
 #include "platform/engine/EngineClasses.h"
+#include "platform/media/MediaClasses.h"
 #include "platform/physics/PhysicsClasses.h"
 #include "script/ScriptClasses.h"
 #include "shell/ShellClasses.h"
@@ -11,6 +12,7 @@
 // The shell and the layers below it.
 void support::RegisterTestLayers(platform::ClassRegistry& registry) {
   platform::RegisterEngineClasses(registry);
+  platform::RegisterMediaClasses(registry);
   platform::RegisterPhysicsClasses(registry);
   RegisterCoreClasses(registry);
   RegisterModelClasses(registry);
