@@ -77,7 +77,7 @@ void BM_FrameOf500Behaviours(benchmark::State& state) {
   Scene& scene = TheScene();
   for (auto _ : state) scene.Step();
 }
-BENCHMARK(BM_FrameOf500Behaviours);
+BENCHMARK(BM_FrameOf500Behaviours)->Apply(bench::Counted);
 
 void BM_500RawPcalls(benchmark::State& state) {
   Scene& scene = TheScene();
@@ -89,7 +89,7 @@ void BM_500RawPcalls(benchmark::State& state) {
     }
   }
 }
-BENCHMARK(BM_500RawPcalls);
+BENCHMARK(BM_500RawPcalls)->Apply(bench::Counted);
 
 void BM_500HeldRuns(benchmark::State& state) {
   Scene& scene = TheScene();
@@ -97,7 +97,7 @@ void BM_500HeldRuns(benchmark::State& state) {
     for (const auto& function : scene.held) benchmark::DoNotOptimize(function->Run().ok);
   }
 }
-BENCHMARK(BM_500HeldRuns);
+BENCHMARK(BM_500HeldRuns)->Apply(bench::Counted);
 
 }  // namespace
 
