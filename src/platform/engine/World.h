@@ -47,6 +47,9 @@ class World {
   void DestroyAll(bool keepKept);
   void MarkKept(GameObject& object);
 
+  // Puts a behaviour on, or takes it off, the lists its state calls for.
+  void Refresh(GameBehaviour& behaviour);
+
   void RunStart();
   void RunUpdate();
   void RunLateUpdate();
@@ -110,8 +113,6 @@ class World {
   void ResumeTask(RoutineTask& task);
   void Compact();
 
-  // Puts a behaviour on, or takes it off, the lists its state calls for.
-  void Refresh(GameBehaviour& behaviour);
   static void Join(RunList& list, GameBehaviour& behaviour, std::uint32_t& slot);
   static void Leave(RunList& list, std::uint32_t& slot);
   static void Settle(RunList& list, int hook);

@@ -77,13 +77,16 @@ struct ValueConvert<Delegate<R(A...)>> {
     if (auto* wrapped = dynamic_cast<detail::DelegateCallable<R, A...>*>(callable.get())) return wrapped->target();
     const auto* function = dynamic_cast<const LuaFunction*>(callable.get());
     const DelegateKey key = function ? function->Key() : DelegateKey::Of(callable.get(), std::uintptr_t{0});
-    return Target(key, [callable](A... args) -> R {
+    return Target(
+        key,
+        [callable](A... args) -> R {
       const Value values[] = {Value(), ValueConvert<detail::Bare<A>>::To(args)...};
       const Value result = callable->Invoke(std::span<const Value>(values).subspan(1));
       if constexpr (!std::is_void_v<R>) {
         return ValueConvert<detail::Bare<R>>::From(CoerceArgument(ValueConvert<detail::Bare<R>>::Spec(), result));
       }
-    });
+        },
+        function);
   }
 
   static Value To(const Target& target) {
