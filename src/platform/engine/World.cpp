@@ -383,15 +383,19 @@ void World::Refresh(GameBehaviour& behaviour) {
   const std::uint32_t hooks = (behaviour.type_ ? behaviour.type_->hooks : 0) & behaviour.usedHooks_;
   for (int hook = 0; hook < 3; ++hook) {
     if (runs && (hooks & kHookOf[hook])) {
-      Join(runLists_[hook], behaviour, behaviour.runSlots_[hook]);
+      Join(runLists_[hook], behaviour, hook);
     } else {
       Leave(runLists_[hook], behaviour.runSlots_[hook]);
     }
   }
 }
 
-void World::Join(RunList& list, GameBehaviour& behaviour, std::uint32_t& slot) {
+void World::Join(RunList& list, GameBehaviour& behaviour, int hook) {
+  std::uint32_t& slot = behaviour.runSlots_[hook];
   if (slot != kNoSlot) return;  // running, or joining already
+  // Once one has joined the list stays on the pass that looks for runners.
+  const ComponentType* type = behaviour.type_;
+  if (type && type->passRunner && (type->passHooks & kHookOf[hook])) list.runners = true;
   slot = kJoining | static_cast<std::uint32_t>(list.joining.size());
   list.joining.push_back(&behaviour);
 }
@@ -438,6 +442,15 @@ void World::RunPass(RunList& list, int hook, const char* name, Hook call) {
   // The list neither grows nor moves during a pass; leavers only leave holes.
   GameBehaviour* const* const running = list.running.data();
   const std::size_t count = list.running.size();
+  if (!list.runners) {
+    for (std::size_t i = 0; i < count; ++i) {
+      GameBehaviour* behaviour = running[i];
+      if (!behaviour) continue;
+      PLATFORM_GUARDED_HOOK(*behaviour, name, call(*behaviour));
+    }
+    --list.passes;
+    return;
+  }
   const std::uint32_t bit = kHookOf[hook];
   for (std::size_t i = 0; i < count;) {
     GameBehaviour* behaviour = running[i];

@@ -89,7 +89,8 @@ class World {
     std::vector<GameBehaviour*> running;
     std::vector<GameBehaviour*> joining;
     std::size_t holes = 0;
-    int passes = 0;  // passes under way
+    int passes = 0;       // passes under way
+    bool runners = false;  // some member's class has a pass runner for the hook
   };
   // The objects of one name, in creation order, with holes.
   struct NameBucket {
@@ -113,7 +114,7 @@ class World {
   void ResumeTask(RoutineTask& task);
   void Compact();
 
-  static void Join(RunList& list, GameBehaviour& behaviour, std::uint32_t& slot);
+  static void Join(RunList& list, GameBehaviour& behaviour, int hook);
   static void Leave(RunList& list, std::uint32_t& slot);
   static void Settle(RunList& list, int hook);
   template <class Hook>
