@@ -52,13 +52,17 @@ struct HookCall {
 }  // namespace
 
 // [1] the HookCall, [2] the hook's interned name: calls the hook of every
-// table the run hands out, until it hands out none or one of another state.
+// table the run hands out, until it hands out none or one of another state,
+// or a close of the state is asked for.
 // A hook that raises ends this call (the host reports it and carries on with
 // the next table). Between the calls into Lua it holds no C++ object, so an
 // error unwinds nothing of the host's.
 int LuaTable::RunHooksBody(lua_State* L) {
   auto* call = static_cast<HookCall*>(lua_touserdata(L, 1));
   for (;;) {
+    // A hook that asked for its state to close ends the run: the state
+    // closes as this call returns, and the rest find it closed.
+    if (call->core->gate.closeRequested) return 0;
     const LuaTable* table = call->run->Peek();
     if (table == nullptr || table->core_.get() != call->core) return 0;
     call->run->Take();
