@@ -5,10 +5,18 @@
 // (the typed host call with its traceback handler, no lookup by name), which
 // splits the behaviour path's cost into the call frame and the per-frame
 // lookup of "Update" by name.
+//
+// The client's own path beside it: 10,000 KX_LuaBehaviour components on
+// their objects, each bound by DoFile to a script file whose table has an
+// empty Update (and the fields the binding puts in), one frame of them per
+// iteration; its time per behaviour is what to set beside the first line's.
 
 #include <benchmark/benchmark.h>
 #include <lua.hpp>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <vector>
 
@@ -20,7 +28,9 @@
 #include "platform/lua/LuaFunction.h"
 #include "platform/lua/LuaTable.h"
 #include "platform/runtime/ClassRegistry.h"
+#include "platform/storage/Folders.h"
 #include "script/API.h"
+#include "script/KX_LuaBehaviour.h"
 #include "script/LuaBehaviour.h"
 #include "script/Lua.h"
 
@@ -77,7 +87,7 @@ void BM_FrameOf500Behaviours(benchmark::State& state) {
   Scene& scene = TheScene();
   for (auto _ : state) scene.Step();
 }
-BENCHMARK(BM_FrameOf500Behaviours);
+BENCHMARK(BM_FrameOf500Behaviours)->Apply(bench::Counted);
 
 void BM_500RawPcalls(benchmark::State& state) {
   Scene& scene = TheScene();
@@ -89,7 +99,7 @@ void BM_500RawPcalls(benchmark::State& state) {
     }
   }
 }
-BENCHMARK(BM_500RawPcalls);
+BENCHMARK(BM_500RawPcalls)->Apply(bench::Counted);
 
 void BM_500HeldRuns(benchmark::State& state) {
   Scene& scene = TheScene();
@@ -97,7 +107,42 @@ void BM_500HeldRuns(benchmark::State& state) {
     for (const auto& function : scene.held) benchmark::DoNotOptimize(function->Run().ok);
   }
 }
-BENCHMARK(BM_500HeldRuns);
+BENCHMARK(BM_500HeldRuns)->Apply(bench::Counted);
+
+constexpr int kClientBehaviours = 10000;
+
+void BM_FrameOf10000ClientBehaviours(benchmark::State& state) {
+  Scene& scene = TheScene();
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "palvrenco-behaviour-bench";
+  std::filesystem::create_directories(folder / "lua");
+  {
+    // Enciphered, as packages hold scripts.
+    const std::string_view source = "local t = {} function t.Update() end return t\n";
+    platform::ByteVector bytes(source.begin(), source.end());
+    API::Encrypt(bytes);
+    std::ofstream(folder / "lua" / "empty.lua", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+  platform::Folders::SetDataPath(folder);
+  API::assetRootProvider = API::AssetRootProvider([folder] { return std::optional<std::string>(folder.string() + "/"); });
+  std::vector<std::shared_ptr<KX_LuaBehaviour>> client;
+  for (int i = 0; i < kClientBehaviours; ++i) {
+    auto behaviour = platform::GameObject::Create("Panel")->AddComponent<KX_LuaBehaviour>();
+    behaviour->DoFile("empty");
+    behaviour->usingUpdate = true;
+    client.push_back(behaviour);
+  }
+  if (!client.front()->Bound()) state.SkipWithError("the script did not bind");
+  scene.Step();
+  for (auto _ : state) scene.Step();
+  state.SetItemsProcessed(state.iterations() * (kClientBehaviours + kBehaviours));
+  for (const auto& behaviour : client) platform::Object::Destroy(behaviour->gameObject());
+  scene.Step();
+  API::assetRootProvider = nullptr;
+  platform::Folders::SetDataPath({});
+  std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_FrameOf10000ClientBehaviours)->Apply(bench::Counted);
 
 }  // namespace
 

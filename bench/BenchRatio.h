@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <utility>
@@ -30,6 +31,14 @@ class RatioReporter : public benchmark::ConsoleReporter {
  private:
   std::map<std::string, double> times_;
 };
+
+// Apply(bench::Counted): with PALVRENCO_BENCH_ITERATIONS=N in the environment
+// the benchmark runs exactly N iterations, so that two runs under callgrind
+// with different N give the instructions of one iteration by their
+// difference (bench/instructions.sh), free of the program's set-up.
+inline void Counted(benchmark::internal::Benchmark* b) {
+  if (const char* n = std::getenv("PALVRENCO_BENCH_ITERATIONS")) b->Iterations(std::atoll(n));
+}
 
 using RatioPairs = std::vector<std::pair<std::string, std::string>>;
 

@@ -31,7 +31,7 @@ void BM_Frame(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * kBehaviours);
 }
-BENCHMARK(BM_Frame);
+BENCHMARK(BM_Frame)->Apply(bench::Counted);
 
 // The floor: the same 10,000 behaviours, their Update called straight from a vector.
 void BM_PlainVirtualLoop(benchmark::State& state) {
@@ -44,7 +44,7 @@ void BM_PlainVirtualLoop(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * kBehaviours);
 }
-BENCHMARK(BM_PlainVirtualLoop);
+BENCHMARK(BM_PlainVirtualLoop)->Apply(bench::Counted);
 
 }  // namespace
 

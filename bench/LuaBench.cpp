@@ -73,7 +73,7 @@ void BM_HostCallByName(benchmark::State& s) {
     benchmark::DoNotOptimize(result.first.AsInt());
   }
 }
-BENCHMARK(BM_HostCallByName);
+BENCHMARK(BM_HostCallByName)->Apply(bench::Counted);
 
 // The same call through a handle the host keeps (a LuaFunction), the form
 // for per-frame calls: no name to look up.
@@ -86,7 +86,7 @@ void BM_HostCallByHandle(benchmark::State& s) {
     benchmark::DoNotOptimize(result.first.AsInt());
   }
 }
-BENCHMARK(BM_HostCallByHandle);
+BENCHMARK(BM_HostCallByHandle)->Apply(bench::Counted);
 
 // The typed calls: arguments pushed as they are, one result read as an
 // integer, no LuaResult unless the call fails.
@@ -98,7 +98,7 @@ void BM_HostRunByHandle(benchmark::State& s) {
     benchmark::DoNotOptimize(sum.value);
   }
 }
-BENCHMARK(BM_HostRunByHandle);
+BENCHMARK(BM_HostRunByHandle)->Apply(bench::Counted);
 
 void BM_HostRunByName(benchmark::State& s) {
   platform::LuaState& state = Shared().state;
@@ -107,7 +107,7 @@ void BM_HostRunByName(benchmark::State& s) {
     benchmark::DoNotOptimize(sum.value);
   }
 }
-BENCHMARK(BM_HostRunByName);
+BENCHMARK(BM_HostRunByName)->Apply(bench::Counted);
 
 void BM_RawPcallByRef(benchmark::State& s) {
   lua_State* L = Shared().state.handle();
@@ -122,15 +122,15 @@ void BM_RawPcallByRef(benchmark::State& s) {
   }
   luaL_unref(L, LUA_REGISTRYINDEX, ref);
 }
-BENCHMARK(BM_RawPcallByRef);
+BENCHMARK(BM_RawPcallByRef)->Apply(bench::Counted);
 
 void RunLoop(benchmark::State& s, const char* loop) { bench::RunScriptLoop(s, Shared().state.handle(), loop); }
 
 void BM_ScriptCallsHostStatic(benchmark::State& s) { RunLoop(s, "HostLoop"); }
-BENCHMARK(BM_ScriptCallsHostStatic);
+BENCHMARK(BM_ScriptCallsHostStatic)->Apply(bench::Counted);
 
 void BM_ScriptCallsBareCFunction(benchmark::State& s) { RunLoop(s, "BareLoop"); }
-BENCHMARK(BM_ScriptCallsBareCFunction);
+BENCHMARK(BM_ScriptCallsBareCFunction)->Apply(bench::Counted);
 
 }  // namespace
 

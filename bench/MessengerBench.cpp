@@ -77,9 +77,9 @@ void Shapes(benchmark::internal::Benchmark* b) {
     for (int listeners : {1, 100}) b->Args({listeners, kind});
   }
 }
-BENCHMARK(BM_Broadcast)->Apply(Shapes);
-BENCHMARK(BM_BroadcastEvent)->Apply(Shapes);
-BENCHMARK(BM_DirectCalls)->Apply(Shapes);
+BENCHMARK(BM_Broadcast)->Apply(Shapes)->Apply(bench::Counted);
+BENCHMARK(BM_BroadcastEvent)->Apply(Shapes)->Apply(bench::Counted);
+BENCHMARK(BM_DirectCalls)->Apply(Shapes)->Apply(bench::Counted);
 
 // Growth: adding n listeners to one event, and removing them again in the
 // order they were added (the removal that searches furthest), per listener.

@@ -64,24 +64,24 @@ Fixture& Shared() {
 void RunLoop(benchmark::State& s, const char* loop) { bench::RunScriptLoop(s, Shared().env->state().handle(), loop); }
 
 void BM_ScriptBroadcastToScript(benchmark::State& s) { RunLoop(s, "BroadcastLoop"); }
-BENCHMARK(BM_ScriptBroadcastToScript);
+BENCHMARK(BM_ScriptBroadcastToScript)->Apply(bench::Counted);
 
 void BM_ScriptCallsListener(benchmark::State& s) { RunLoop(s, "DirectLoop"); }
-BENCHMARK(BM_ScriptCallsListener);
+BENCHMARK(BM_ScriptCallsListener)->Apply(bench::Counted);
 
 void BM_HostBroadcastToScript(benchmark::State& s) {
   Shared();
   const platform::Value value(1);
   for (auto _ : s) Messenger::Broadcast("Bench.Event", value);
 }
-BENCHMARK(BM_HostBroadcastToScript);
+BENCHMARK(BM_HostBroadcastToScript)->Apply(bench::Counted);
 
 // The floor: the typed call of the listener through its handle.
 void BM_HostCallsListener(benchmark::State& s) {
   auto listener = Shared().env->GetFunction("Listener");
   for (auto _ : s) benchmark::DoNotOptimize(listener->Run(std::int64_t{1}).ok);
 }
-BENCHMARK(BM_HostCallsListener);
+BENCHMARK(BM_HostCallsListener)->Apply(bench::Counted);
 
 }  // namespace
 

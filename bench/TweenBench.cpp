@@ -39,26 +39,36 @@ void BM_TweenFrame(benchmark::State& state) {
   for (auto _ : state) tweens.Update(kFrame, kFrame);
   state.SetItemsProcessed(state.iterations() * kTweens);
 }
-BENCHMARK(BM_TweenFrame);
+BENCHMARK(BM_TweenFrame)->Apply(bench::Counted);
 
+// The floor: the same lerps into the same transforms, each with its own
+// fraction (its own time into a yoyo play of one second, moved on by the frame).
 void BM_PlainLerpFrame(benchmark::State& state) {
   Scene scene;
-  std::vector<platform::Vector3> starts;
-  for (platform::Transform* t : scene.transforms) starts.push_back(t->localPosition());
+  struct Lerp {
+    platform::Vector3 start;
+    float time = 0;
+    bool back = false;
+  };
+  std::vector<Lerp> lerps;
+  for (platform::Transform* t : scene.transforms) lerps.push_back({t->localPosition()});
   const platform::Vector3 end{10, 5, 1};
-  float elapsed = 0;
   for (auto _ : state) {
-    elapsed += kFrame;
-    const float cycle = elapsed - static_cast<float>(static_cast<int>(elapsed / 2)) * 2;
-    const float f = cycle <= 1 ? cycle : 2 - cycle;
     for (std::size_t i = 0; i < scene.transforms.size(); ++i) {
-      scene.transforms[i]->SetLocalPosition(starts[i] + (end - starts[i]) * f);
+      Lerp& lerp = lerps[i];
+      lerp.time += kFrame;
+      if (lerp.time >= 1) {
+        lerp.time -= 1;
+        lerp.back = !lerp.back;
+      }
+      const float f = lerp.back ? 1 - lerp.time : lerp.time;
+      scene.transforms[i]->SetLocalPosition(lerp.start + (end - lerp.start) * f);
     }
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations() * kTweens);
 }
-BENCHMARK(BM_PlainLerpFrame);
+BENCHMARK(BM_PlainLerpFrame)->Apply(bench::Counted);
 
 }  // namespace
 

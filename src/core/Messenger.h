@@ -113,6 +113,19 @@ class Messenger {
     Deliver<BusArg<Ts>...>(*event.node_, args...);
   }
 
+  // A broadcast whose caller calls each listener itself: `call(listener)`
+  // for every listener of Callback<Ts...> under `eventType`, in order, over
+  // the list as it stood when the walk began (as Broadcast does). For a
+  // caller that can reach some listeners more directly than through their
+  // arguments as values (a script broadcasting to script functions).
+  template <class... Ts, class Call>
+    requires(sizeof...(Ts) <= 4)
+  static void BroadcastWith(std::string_view eventType, Call&& call) {
+    OnBroadcasting(eventType);
+    if (platform::Engine::Current() != followed_) Follow();
+    if (const Node* node = Recall(eventType)) Walk<Ts...>(*node, call);
+  }
+
   // Cleanup keeps the listeners of a permanent name. Duplicates are allowed.
   static void MarkAsPermanent(std::string_view eventType);
   // Drops every event whose name was not marked permanent.
@@ -172,6 +185,10 @@ class Messenger {
   // without an entry has no signature, so one comparison serves both checks.
   template <class... Ls, class... Ts>
   static void Deliver(const Node& node, const Ts&... args) {
+    Walk<Ls...>(node, [&args...](const Callback<Ls...>& listener) { listener(args...); });
+  }
+  template <class... Ls, class Call>
+  static void Walk(const Node& node, Call&& call) {
     if (node.signature != &kSignature<Ls...>) [[unlikely]] {
       if (!node.present) return;
       throw CreateBroadcastSignatureException(node.name);
@@ -185,7 +202,7 @@ class Messenger {
     const auto& slots = list->slots();
     const std::size_t count = slots.size();
     for (std::size_t i = 0; i < count; ++i) {
-      if (slots[i]) slots[i](args...);
+      if (slots[i]) call(slots[i]);
     }
   }
 

@@ -19,6 +19,7 @@ class WebTransfer;
 class YoTimer;
 
 namespace platform {
+struct ScriptState;
 class AssetBundle;
 class Canvas;
 class Component;
@@ -116,6 +117,10 @@ class API {
   static void Broadcast(std::string_view eventType, const platform::Value& args, const platform::Value& args1);
   static void Broadcast(std::string_view eventType, const platform::Value& args, const platform::Value& args1,
                         const platform::Value& args2, const platform::Value& args3);
+  // Broadcast as a script calls it: its arguments read off the script stack,
+  // and handed as they are to listeners that are script functions of the
+  // same state (platform::ScriptEntry).
+  static int BroadcastFromScript(platform::ScriptState* state);
 
   // ---- Decipher hook: the bytes are transformed in place by the native
   // routine. Throws std::runtime_error when the native library or its export

@@ -98,6 +98,7 @@ void DeclareAPI(platform::ClassRegistry& registry) {
                               const Value& args1) { API::Broadcast(eventType, args, args1); })
       .Static("Broadcast", [](std::string_view eventType, const Value& args, const Value& args1, const Value& args2,
                               const Value& args3) { API::Broadcast(eventType, args, args1, args2, args3); })
+      .StaticScriptEntry("Broadcast", &API::BroadcastFromScript)
       .Static("Encrypt", [](ByteVector input) { return Transformed(std::move(input), &API::Encrypt); })
       .Static("EncryptAll", [](ByteVector input) { return Transformed(std::move(input), &API::EncryptAll); })
       .Static("AddComponent", &API::AddComponent)

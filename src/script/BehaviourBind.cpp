@@ -15,7 +15,7 @@ namespace Lbind {
 void DeclareLuaBehaviour(platform::ClassRegistry& registry) {
   platform::ComponentClass<LuaBehaviour>()
       .Field("usingUpdate", &LuaBehaviour::usingUpdate)
-      .Field("usingFixedUpdate", &LuaBehaviour::usingFixedUpdate)
+      .Field("usingFixedUpdate", &LuaBehaviour::usingFixedUpdate, &LuaBehaviour::SetUsingFixedUpdate)
       .Method("DoFile", [](LuaBehaviour& self, std::string_view fn) { self.DoFile(fn); })
       .Method("CallMethod", [](LuaBehaviour& self, std::string_view function) { self.CallMethod(function); })
       .Method("CallMethod", [](LuaBehaviour& self, std::string_view function, const platform::ValueList& args) {

@@ -29,8 +29,11 @@ namespace {
 
 using platform::Value;
 
-// Entries of the export list registered per frame while the environment starts.
-constexpr std::size_t kEntriesPerStep = 32;
+// Real time the export list may take of one frame while the environment
+// starts: the whole list fits in it on any machine the client runs on, so a
+// start costs no frame; a slow one spreads it over frames instead of
+// stalling one.
+constexpr double kRegistrationSecondsPerFrame = 0.025;
 // No script comes near this; a bigger file is refused rather than read.
 constexpr std::uintmax_t kMaxScriptBytes = std::uintmax_t{64} << 20;
 
@@ -170,12 +173,20 @@ void Lua::init(std::function<void()> complete) {
 
 platform::Routine Lua::Starting(std::weak_ptr<Lua> self, std::function<void()> complete) {
   const std::size_t total = Lbind::BindCustom::GetBindList().size();
-  for (std::size_t first = 0; first < total; first += kEntriesPerStep) {
+  for (std::size_t first = 0;;) {
     {
       const std::shared_ptr<Lua> env = self.lock();
       if (!env || !env->state_->IsOpen()) co_return;
-      env->RegisterExportList(first, kEntriesPerStep);
+      const platform::Engine* engine = platform::Engine::Current();
+      const platform::Clock* clock = engine != nullptr ? &engine->clock() : nullptr;
+      const double until = clock != nullptr ? clock->Now() + kRegistrationSecondsPerFrame : 0;
+      // At least one entry a frame, however slow.
+      do {
+        env->RegisterExportList(first, 1);
+        ++first;
+      } while (first < total && (clock == nullptr || clock->Now() < until));
     }
+    if (first >= total) break;
     co_await platform::NextFrame{};
   }
   const std::shared_ptr<Lua> env = self.lock();

@@ -83,24 +83,78 @@ std::string LuaBehaviour::FormatException(std::string_view message, std::string_
   return Lua::FormatException(message, source);
 }
 
-void LuaBehaviour::Update() {
-  if (usingUpdate && table) [[likely]] {
-    if (table->IsAlive()) {
-      CallHook("Update");
-    } else {
-      table = nullptr;  // its environment has closed
-    }
+namespace {
+
+platform::LuaHook LuaHookOf(std::uint32_t hook) {
+  return hook == platform::kHookFixedUpdate ? platform::LuaHook::FixedUpdate : platform::LuaHook::Update;
+}
+
+}  // namespace
+
+bool LuaBehaviour::Runs(std::uint32_t hook) {
+  if (!table || !(hook == platform::kHookUpdate ? usingUpdate : usingFixedUpdate())) return false;
+  if (table->IsAlive()) [[likely]] return true;
+  table = nullptr;  // its environment has closed
+  return false;
+}
+
+void LuaBehaviour::RunHook(platform::LuaHook hook) {
+  if (std::unique_ptr<platform::LuaResult> failure = table->RunHook(hook)) [[unlikely]] {
+    ReportFailure(failure.get(), platform::LuaHookName(hook));
   }
 }
 
+void LuaBehaviour::Update() {
+  if (Runs(platform::kHookUpdate)) RunHook(platform::LuaHook::Update);
+}
+
+// On the fixed list only while usingFixedUpdate is on.
 void LuaBehaviour::FixedUpdate() {
-  if (usingFixedUpdate && table) {
-    if (table->IsAlive()) {
-      CallHook("FixedUpdate");
-    } else {
-      table = nullptr;
+  if (Runs(platform::kHookFixedUpdate)) RunHook(platform::LuaHook::FixedUpdate);
+}
+
+// The run of script behaviours from the pass's list, read as it goes: a
+// behaviour that left meanwhile is a null entry, one of another class ends
+// the run, one whose hook is off now is passed over.
+class LuaBehaviour::PassRun final : public platform::LuaHookRun {
+ public:
+  PassRun(std::uint32_t hook, platform::GameBehaviour* const* list, std::size_t count)
+      : hook_(hook), list_(list), count_(count) {}
+
+  const platform::LuaTable* Peek() noexcept override {
+    for (; at_ < count_; ++at_) {
+      platform::GameBehaviour* next = list_[at_];
+      if (next == nullptr) continue;
+      const platform::ComponentType& type = next->type();
+      if (type.passRunner != &LuaBehaviour::RunPass || !(type.passHooks & hook_)) return nullptr;
+      auto* behaviour = static_cast<LuaBehaviour*>(next);
+      if (behaviour->Runs(hook_)) return behaviour->table.get();
     }
+    return nullptr;
   }
+  void Take() noexcept override { current_ = static_cast<LuaBehaviour*>(list_[at_++]); }
+  void Failed(const platform::LuaResult& failure) override {
+    if (current_ != nullptr) current_->ReportFailure(&failure, platform::LuaHookName(LuaHookOf(hook_)));
+  }
+  std::size_t at() const { return at_; }
+
+ private:
+  std::uint32_t hook_;
+  platform::GameBehaviour* const* list_;
+  std::size_t count_;
+  std::size_t at_ = 0;
+  LuaBehaviour* current_ = nullptr;
+};
+
+std::size_t LuaBehaviour::RunPass(std::uint32_t hook, platform::GameBehaviour* const* behaviours, std::size_t count) {
+  if (hook != platform::kHookUpdate && hook != platform::kHookFixedUpdate) {
+    behaviours[0]->LateUpdate();
+    return 1;
+  }
+  PassRun run(hook, behaviours, count);
+  // The first one that runs names the state; the run ends where another begins.
+  if (const platform::LuaTable* first = run.Peek()) first->RunHooks(LuaHookOf(hook), run);
+  return run.at();
 }
 
 void LuaBehaviour::OnDestroy() {

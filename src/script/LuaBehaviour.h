@@ -20,9 +20,16 @@ class LuaBehaviour : public platform::GameBehaviour {
   PLATFORM_CLASS("LuaBehaviour")
 
  public:
+  LuaBehaviour() { UseHooks(platform::kHookUpdate | platform::kHookLateUpdate); }
+
   bool usingUpdate = false;
-  bool usingFixedUpdate = false;
   std::shared_ptr<platform::LuaTable> table;
+
+  // Off: the fixed steps do not visit this behaviour at all.
+  bool usingFixedUpdate() const { return (usedHooks() & platform::kHookFixedUpdate) != 0; }
+  void SetUsingFixedUpdate(bool on) {
+    UseHooks(on ? usedHooks() | platform::kHookFixedUpdate : usedHooks() & ~platform::kHookFixedUpdate);
+  }
 
   // API.AssetRoot + "asset/" + target platform + "/", read each time; none
   // while there is no asset root.
@@ -43,14 +50,25 @@ class LuaBehaviour : public platform::GameBehaviour {
   void FixedUpdate() override;
   void OnDestroy() override;
 
+  // The engine's pass hands each run of script behaviours over at once:
+  // those of one script state have their hooks called inside one call into
+  // it (platform::ComponentType).
+  using PassClass = LuaBehaviour;
+  static std::size_t RunPass(std::uint32_t hook, platform::GameBehaviour* const* behaviours, std::size_t count);
+
   // A table is bound and its state is still open.
   bool Bound() const { return table && table->IsAlive(); }
 
  protected:
   // Runs the script and binds its table; false when nothing was bound.
   bool BindScript(std::string_view fn);
-  // The per-frame call: looked up by name every time, so a script that
-  // replaces its function is heard at once.
   void CallHook(std::string_view function);
+  // A per-frame hook of this behaviour alone (LuaTable::RunHook).
+  void RunHook(platform::LuaHook hook);
+  // Whether the hook is to be called now: its flag is on and a live table is bound.
+  bool Runs(std::uint32_t hook);
+
+ private:
+  class PassRun;
   void ReportFailure(const platform::LuaResult* failure, std::string_view function) const;
 };

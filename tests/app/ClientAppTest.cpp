@@ -113,7 +113,11 @@ TEST_F(ClientAppTest, BoundedRunMakesThePrivateDataFolderAndSavesSettings) {
 
   auto timed = Run({"--seconds", "0.2", "--log-level", "warning"});
   EXPECT_EQ(timed.Wait(), 0);
-  EXPECT_EQ(timed.err(), "") << "info lines are below the chosen level";
+  // Info lines are below the chosen level; how far the run gets in its time
+  // (as far as the unreachable content server's error, say) is the machine's.
+  for (const char* line : {"palvrenco: package", "boot: ", "game: started", "stopped after"}) {
+    EXPECT_EQ(timed.err().find(line), std::string::npos) << line << " in: " << timed.err();
+  }
 }
 
 TEST_F(ClientAppTest, TerminationSignalsEndTheRunCleanly) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+#include <lua.hpp>
 
 #include <string>
+#include <vector>
 
 #include "support/ScriptFixture.h"
 #include "core/Configs.h"
@@ -11,6 +13,21 @@
 namespace {
 
 using platform::GameObject;
+
+// A host behaviour between script ones: it ends their run, and writes its
+// turn into the scripts' trace.
+class TraceWriter : public platform::GameBehaviour {
+  PLATFORM_CLASS("Test.TraceWriter")
+
+ public:
+  void Update() override { API::env()->state().DoString("trace = trace .. 'H'", "=writer"); }
+};
+
+platform::Behaviour* disabledByScript = nullptr;
+int DisableBehaviour(lua_State*) {
+  disabledByScript->SetEnabled(false);
+  return 0;
+}
 
 class BehaviourTest : public scripttest::ScriptFixture {
  protected:
@@ -53,7 +70,7 @@ TEST_F(BehaviourTest, TheEntryScriptIsBoundAndCalledByName) {
   frames.step(0.03);
   EXPECT_EQ(Trace(), "SL") << "Update is opt-in";
   starter->usingUpdate = true;
-  starter->usingFixedUpdate = true;
+  starter->SetUsingFixedUpdate(true);
   frames.steps(3, 0.03);
   EXPECT_EQ(Trace(), "SLUUU");
   EXPECT_GT(API::env()->Get("fixed").AsInt(), 0);
@@ -130,6 +147,57 @@ TEST_F(BehaviourTest, SetEnvAndDestroyMe) {
   frames.step();
   EXPECT_FALSE(object->IsAlive());
   EXPECT_TRUE(API::env()->Get("gone").AsBool()) << "OnDestroy ran";
+}
+
+// The script behaviours of one state run their Update together, and each
+// keeps the rules of its own call: a failure is logged and the next one
+// runs, a replaced Update is heard the next frame, an inherited one is
+// found, one disabled by an earlier one's Update is not called, and a host
+// behaviour between them keeps its place. FixedUpdate runs only while opted in.
+TEST_F(BehaviourTest, ScriptBehavioursRunTogetherAndKeepTheirOwnRules) {
+  StartEnv();
+  lua_register(API::env()->state().handle(), "disable_f", &DisableBehaviour);
+  Run("trace = ''");
+  const std::vector<std::pair<const char*, const char*>> scripts = {
+      {"a", "local t = {} function t.Update() trace = trace .. 'a'; if first then disable_f() end end return t"},
+      {"b", "local t = {} function t.Update() trace = trace .. 'b'; error('b fails') end return t"},
+      {"f", "local t = {} function t.Update() trace = trace .. 'f' end return t"},
+      {"host", nullptr},
+      {"c", "local t = {} function t.Update() trace = trace .. 'c'; t.Update = function() trace = trace .. 'd' end end "
+            "return t"},
+      {"e", "return setmetatable({}, {__index = {Update = function() trace = trace .. 'e' end}})"},
+      {"g", "local t = {} function t.FixedUpdate() fixed = (fixed or 0) + 1 end "
+            "function t.Update() trace = trace .. 'g' end return t"},
+  };
+  std::vector<std::shared_ptr<LuaBehaviour>> behaviours;
+  for (const auto& [name, source] : scripts) {
+    auto object = GameObject::Create(name);
+    if (source == nullptr) {
+      object->AddComponent<TraceWriter>();
+      continue;
+    }
+    auto behaviour = object->AddComponent<LuaBehaviour>();
+    behaviour->table = Run(source).first.AsObject<platform::LuaTable>();
+    ASSERT_NE(behaviour->table, nullptr) << name;
+    behaviour->table->Set("this", platform::Value(behaviour));
+    behaviour->usingUpdate = true;
+    if (std::string_view(name) == "f") disabledByScript = behaviour.get();
+    behaviours.push_back(behaviour);
+  }
+  Run("first = true");
+  log.Clear();
+  frames.step(0.03);
+  EXPECT_EQ(Trace(), "abHceg");
+  EXPECT_TRUE(log.Contains("b fails"));
+  EXPECT_TRUE(API::env()->Get("fixed").type() == platform::Value::Type::None) << "FixedUpdate is opt-in";
+
+  Run("trace = ''; first = false");
+  API::env()->Set("g", platform::Value(behaviours.back()->table));
+  Run("g.this.usingFixedUpdate = true");
+  EXPECT_TRUE(behaviours.back()->usingFixedUpdate());
+  frames.step(0.03);
+  EXPECT_EQ(Trace(), "abHdeg") << "c's new Update is heard, f stays off";
+  EXPECT_GT(API::env()->Get("fixed").AsInt(), 0);
 }
 
 // Timers on the manual clock: 100 ms at 30 ms frames fires on the 4th frame;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "support/ScriptFixture.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/lua/LuaTable.h"
 #include "script/KX_LuaDefine.h"
@@ -18,7 +19,7 @@ class LuaEnvTest : public scripttest::ScriptFixture {};
 
 int ResultCount(const platform::LuaResult& result) { return static_cast<int>(result.count); }
 
-TEST_F(LuaEnvTest, StartsOverLaterFramesThenLoadsEncipheredScriptsFromBothFolders) {
+TEST_F(LuaEnvTest, StartsWithinItsFrameBudgetThenLoadsEncipheredScriptsFromBothFolders) {
   WriteScript(data() / "lua/game.lua", R"(
     local main = require "ui.main"
     local extra = require "extra"
@@ -32,15 +33,9 @@ TEST_F(LuaEnvTest, StartsOverLaterFramesThenLoadsEncipheredScriptsFromBothFolder
   EXPECT_EQ(env, API::env());
   bool done = false;
   env->init([&done] { done = true; });
-  EXPECT_FALSE(done) << "init returns before the export list is registered";
-  EXPECT_FALSE(env->ready());
-  int frameCount = 0;
-  while (!done && frameCount < 30) {
-    frames.step();
-    ++frameCount;
-  }
+  // The whole export list fits in one frame's share of real time (the manual
+  // clock stands still meanwhile): the start costs no frame.
   ASSERT_TRUE(done);
-  EXPECT_GE(frameCount, 1);
   EXPECT_TRUE(env->ready());
 
   const Value game = env->DoFile("game", Value("ignored"));
@@ -52,6 +47,31 @@ TEST_F(LuaEnvTest, StartsOverLaterFramesThenLoadsEncipheredScriptsFromBothFolder
   ASSERT_TRUE(table->CallMethod("Start").ok);
   EXPECT_TRUE(table->Get("started").AsBool());
   EXPECT_FALSE(log.Contains("Lua (at"));
+}
+
+// On a machine too slow for the whole export list in one frame's share of
+// real time, the start spreads over frames, always making headway.
+TEST_F(LuaEnvTest, ASlowStartSpreadsOverFrames) {
+  // Every read of this clock finds 10 ms gone.
+  class SlowClock final : public platform::Clock {
+   public:
+    double Now() const override { return now_ += 0.01; }
+
+   private:
+    mutable double now_ = 0;
+  };
+  platform::Engine engine(std::make_shared<SlowClock>());
+  std::shared_ptr<Lua> env = API::env();
+  bool done = false;
+  env->init([&done] { done = true; });
+  EXPECT_FALSE(done);
+  int frameCount = 0;
+  for (; !done && frameCount < 200; ++frameCount) engine.Frame();
+  EXPECT_TRUE(done);
+  EXPECT_TRUE(env->ready());
+  EXPECT_GT(frameCount, 3);
+  API::CleanLuaEnv();
+  engine.Frame();
 }
 
 TEST_F(LuaEnvTest, LoaderPicksFolderAndDeciphersByMode) {

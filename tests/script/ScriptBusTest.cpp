@@ -84,6 +84,34 @@ TEST_F(ScriptBusTest, AnErrorInAListenerIsLoggedAndTheNextListenerRuns) {
   EXPECT_TRUE(logged);
 }
 
+// A script's broadcast reaches script and host listeners in the order they
+// were added, each with the values as sent; a script listener that raises is
+// logged with its traceback, and the ones after it still run.
+TEST_F(ScriptBusTest, AScriptBroadcastKeepsOrderAndOutlivesAFailingListener) {
+  std::string order;
+  Messenger::AddListener("M", Callback<Value, Value>([&](const Value& a, const Value& b) {
+    order += "h" + a.ToString() + b.ToString();
+  }));
+  Run(R"(
+    order = ""
+    API.AddListener3("M", function(a, b) order = order .. "s" .. math.type(a) .. b end)
+    API.AddListener3("M", function(a, b) error("second broke") end)
+    API.AddListener3("M", function(a, b) order = order .. "t" .. tostring(a) end)
+  )");
+  Messenger::AddListener("M", Callback<Value, Value>([&](const Value& a, const Value&) { order += "H" + a.ToString(); }));
+  log.Clear();
+  Run("API.Broadcast('M', 5, 'x') order = order .. '|'");
+  EXPECT_EQ(order, "h5xH5");
+  EXPECT_EQ(Global("order").AsText(), "sintegerxt5|") << "the script carried on after the broadcast";
+  bool logged = false;
+  for (const auto& line : log.lines()) {
+    if (line.level == platform::LogLevel::Error && line.text.find("second broke") != std::string::npos) {
+      logged = line.text.find("stack traceback:") != std::string::npos;
+    }
+  }
+  EXPECT_TRUE(logged);
+}
+
 // The bus only passes values on: a table a script broadcasts reaches every
 // listener as that very table, and nothing is copied on the way.
 TEST_F(ScriptBusTest, ScriptTablesCrossTheBusAsThemselves) {

@@ -34,6 +34,13 @@ void GameBehaviour::StopCoroutine(int id) {
   if (Engine* engine = Engine::Current()) engine->world().StopRoutine(*this, id);
 }
 
+void GameBehaviour::UseHooks(std::uint32_t hooks) {
+  if (hooks == usedHooks_) return;
+  usedHooks_ = hooks;
+  Engine* engine = Engine::Current();
+  if (engine && gameObject() && !gameObject()->isTemplate()) engine->world().Refresh(*this);
+}
+
 void GameBehaviour::StopAllCoroutines() {
   if (Engine* engine = Engine::Current()) engine->world().StopRoutines(*this);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -22,11 +23,23 @@ enum HookBits : std::uint32_t {
   kHookFixedUpdate = 1u << 2,
 };
 
+// Runs one hook (a HookBits value) for behaviours[0] and as many of those
+// after it as it can take at once (null entries are behaviours that left
+// during the pass: skipped); returns how many entries it went past.
+using PassRunner = std::size_t (*)(std::uint32_t hook, GameBehaviour* const* behaviours, std::size_t count);
+
 // What the engine knows of one component class: its name, which hooks it
 // overrides, how to make one and how to copy one into another object.
+//
+// A class may run a hook for a whole run of its kind at once: it declares
+// `using PassClass = Itself;` and `static std::size_t RunPass(...)` (a
+// PassRunner); its subclasses share the runner for each hook they do not
+// override themselves.
 struct ComponentType {
   std::string_view className;
   std::uint32_t hooks = 0;
+  PassRunner passRunner = nullptr;
+  std::uint32_t passHooks = 0;  // the hooks passRunner runs
   std::function<std::shared_ptr<Component>()> create;                  // empty when not default-constructible
   std::function<std::shared_ptr<Component>(const Component&)> clone;  // empty when not copyable
 
@@ -100,10 +113,17 @@ class GameBehaviour : public Behaviour {
 
  protected:
   GameBehaviour() = default;
-  GameBehaviour(const GameBehaviour& other) : Behaviour(other) {}
+  GameBehaviour(const GameBehaviour& other) : Behaviour(other), usedHooks_(other.usedHooks_) {}
+
+  // Which of the hooks its class overrides this behaviour uses now (HookBits);
+  // the others are not called, so a behaviour whose class has a FixedUpdate
+  // it is not using now costs the fixed steps nothing. All of them unless set.
+  void UseHooks(std::uint32_t hooks);
+  std::uint32_t usedHooks() const { return usedHooks_; }
 
  private:
   friend class World;
+  std::uint32_t usedHooks_ = kHookUpdate | kHookLateUpdate | kHookFixedUpdate;
   bool started_ = false;
   // The world's bookkeeping: when it was attached (the order its lists keep),
   // and its places in them, so joining and leaving one costs the same
@@ -126,6 +146,13 @@ const ComponentType& ComponentType::Of() {
         t.hooks |= kHookLateUpdate;
       if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), decltype(&GameBehaviour::FixedUpdate)>)
         t.hooks |= kHookFixedUpdate;
+      if constexpr (requires { typename T::PassClass; }) {
+        using P = typename T::PassClass;
+        t.passRunner = &P::RunPass;
+        if constexpr (std::is_same_v<decltype(&T::Update), decltype(&P::Update)>) t.passHooks |= kHookUpdate;
+        if constexpr (std::is_same_v<decltype(&T::LateUpdate), decltype(&P::LateUpdate)>) t.passHooks |= kHookLateUpdate;
+        if constexpr (std::is_same_v<decltype(&T::FixedUpdate), decltype(&P::FixedUpdate)>) t.passHooks |= kHookFixedUpdate;
+      }
     }
     if constexpr (std::is_default_constructible_v<T>) {
       t.create = [] { return std::static_pointer_cast<Component>(std::make_shared<T>()); };

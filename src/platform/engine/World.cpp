@@ -380,19 +380,22 @@ void World::Compact() {
 
 void World::Refresh(GameBehaviour& behaviour) {
   const bool runs = behaviour.live_ && behaviour.started_ && behaviour.IsAlive();
-  const std::uint32_t hooks = behaviour.type_ ? behaviour.type_->hooks : 0;
+  const std::uint32_t hooks = (behaviour.type_ ? behaviour.type_->hooks : 0) & behaviour.usedHooks_;
   for (int hook = 0; hook < 3; ++hook) {
-    if (!(hooks & kHookOf[hook])) continue;
-    if (runs) {
-      Join(runLists_[hook], behaviour, behaviour.runSlots_[hook]);
+    if (runs && (hooks & kHookOf[hook])) {
+      Join(runLists_[hook], behaviour, hook);
     } else {
       Leave(runLists_[hook], behaviour.runSlots_[hook]);
     }
   }
 }
 
-void World::Join(RunList& list, GameBehaviour& behaviour, std::uint32_t& slot) {
+void World::Join(RunList& list, GameBehaviour& behaviour, int hook) {
+  std::uint32_t& slot = behaviour.runSlots_[hook];
   if (slot != kNoSlot) return;  // running, or joining already
+  // Once one has joined the list stays on the pass that looks for runners.
+  const ComponentType* type = behaviour.type_;
+  if (type && type->passRunner && (type->passHooks & kHookOf[hook])) list.runners = true;
   slot = kJoining | static_cast<std::uint32_t>(list.joining.size());
   list.joining.push_back(&behaviour);
 }
@@ -427,7 +430,11 @@ void World::Settle(RunList& list, int hook) {
 }
 
 // Walks the list as it stood when the pass began: who joins meanwhile runs
-// from the next pass on, who leaves is not called again.
+// from the next pass on, who leaves is not called again. A behaviour whose
+// class has a pass runner for the hook is handed the rest of the list, and
+// runs as many of the behaviours that follow as share it (script behaviours
+// sharing one call into their state); it reads the list as it goes, so it
+// skips leavers too.
 template <class Hook>
 void World::RunPass(RunList& list, int hook, const char* name, Hook call) {
   if (list.passes == 0) Settle(list, hook);
@@ -435,10 +442,31 @@ void World::RunPass(RunList& list, int hook, const char* name, Hook call) {
   // The list neither grows nor moves during a pass; leavers only leave holes.
   GameBehaviour* const* const running = list.running.data();
   const std::size_t count = list.running.size();
-  for (std::size_t i = 0; i < count; ++i) {
+  if (!list.runners) {
+    for (std::size_t i = 0; i < count; ++i) {
+      GameBehaviour* behaviour = running[i];
+      if (!behaviour) continue;
+      PLATFORM_GUARDED_HOOK(*behaviour, name, call(*behaviour));
+    }
+    --list.passes;
+    return;
+  }
+  const std::uint32_t bit = kHookOf[hook];
+  for (std::size_t i = 0; i < count;) {
     GameBehaviour* behaviour = running[i];
-    if (!behaviour) continue;
+    if (!behaviour) {
+      ++i;
+      continue;
+    }
+    const ComponentType& type = *behaviour->type_;
+    if (type.passRunner != nullptr && (type.passHooks & bit)) {
+      std::size_t ran = 1;
+      PLATFORM_GUARDED_HOOK(*behaviour, name, ran = std::max<std::size_t>(1, type.passRunner(bit, running + i, count - i)));
+      i += ran;
+      continue;
+    }
     PLATFORM_GUARDED_HOOK(*behaviour, name, call(*behaviour));
+    ++i;
   }
   --list.passes;
 }

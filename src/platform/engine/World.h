@@ -47,6 +47,9 @@ class World {
   void DestroyAll(bool keepKept);
   void MarkKept(GameObject& object);
 
+  // Puts a behaviour on, or takes it off, the lists its state calls for.
+  void Refresh(GameBehaviour& behaviour);
+
   void RunStart();
   void RunUpdate();
   void RunLateUpdate();
@@ -86,7 +89,8 @@ class World {
     std::vector<GameBehaviour*> running;
     std::vector<GameBehaviour*> joining;
     std::size_t holes = 0;
-    int passes = 0;  // passes under way
+    int passes = 0;       // passes under way
+    bool runners = false;  // some member's class has a pass runner for the hook
   };
   // The objects of one name, in creation order, with holes.
   struct NameBucket {
@@ -110,9 +114,7 @@ class World {
   void ResumeTask(RoutineTask& task);
   void Compact();
 
-  // Puts a behaviour on, or takes it off, the lists its state calls for.
-  void Refresh(GameBehaviour& behaviour);
-  static void Join(RunList& list, GameBehaviour& behaviour, std::uint32_t& slot);
+  static void Join(RunList& list, GameBehaviour& behaviour, int hook);
   static void Leave(RunList& list, std::uint32_t& slot);
   static void Settle(RunList& list, int hook);
   template <class Hook>

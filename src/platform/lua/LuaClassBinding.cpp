@@ -239,6 +239,14 @@ int StaticMethod(lua_State* L) {
   return CallOverloads(L, method->qualifiedName, method->overloads, 1, nullptr);
 }
 
+// upvalue 1: the MethodInfo, which has a script entry
+int StaticScriptEntry(lua_State* L) {
+  const auto* method = Upvalue<MethodInfo>(L, 1);
+  const int results = method->scriptEntry(LuaScriptState(L));
+  if (results >= 0) return results;
+  return CallOverloads(L, method->qualifiedName, method->overloads, 1, nullptr);
+}
+
 // upvalue 1: the MethodInfo; argument 1: the receiver
 int InstanceMethod(lua_State* L) {
   const auto* method = Upvalue<MethodInfo>(L, 1);
@@ -496,7 +504,7 @@ LuaBoundClass& Install(lua_State* L, LuaCore& core, const ClassInfo& info) {
   for (const ClassInfo* c : chain) {
     for (const MethodInfo& method : c->methods) {
       if (!method.isStatic || HasRaw(L, table, method.name)) continue;
-      PushClosure(L, &LuaSafe<&StaticMethod>, &method);
+      PushClosure(L, method.scriptEntry ? &LuaSafe<&StaticScriptEntry> : &LuaSafe<&StaticMethod>, &method);
       SetRaw(L, table, method.name);
     }
   }

@@ -74,6 +74,11 @@ LuaCore::LuaCore(const ClassRegistry& classRegistry) : registry(classRegistry) {
   lua_setfield(L, -2, "__mode");
   lua_setmetatable(L, -2);
   lua_rawsetp(L, LUA_REGISTRYINDEX, lua_keys::FunctionIds());
+  for (int hook = 0; hook < kLuaHookCount; ++hook) {
+    const std::string_view name = LuaHookName(static_cast<LuaHook>(hook));
+    lua_pushlstring(L, name.data(), name.size());
+    hookKeys_[static_cast<std::size_t>(hook)] = luaL_ref(L, LUA_REGISTRYINDEX);
+  }
   gate.open.store(true, std::memory_order_release);
 }
 

@@ -22,6 +22,7 @@
 #include "platform/lua/LuaCall.h"
 #include "platform/lua/LuaLoader.h"
 #include "platform/lua/LuaResult.h"
+#include "platform/lua/LuaTable.h"
 #include "platform/runtime/ClassRegistry.h"
 
 namespace platform {
@@ -113,6 +114,9 @@ class LuaCore : public std::enable_shared_from_this<LuaCore> {
   // and the content decides a hit, so a reused buffer is never misread.
   void PushName(lua_State* L, std::string_view name);
 
+  // Registry slot of the interned name of a per-frame hook (LuaHook).
+  int HookKey(LuaHook hook) const { return hookKeys_[static_cast<std::size_t>(hook)]; }
+
   // The path's entry, made on first use; found by the text's address first
   // (the content still decides a hit).
   const LuaPath& PathOf(std::string_view path) {
@@ -144,6 +148,7 @@ class LuaCore : public std::enable_shared_from_this<LuaCore> {
     int ref = LUA_NOREF;  // registry slot of the interned string
   };
   std::array<NameSlot, 32> names_;
+  std::array<int, kLuaHookCount> hookKeys_{};
   struct RecentPath {
     const char* data = nullptr;
     std::size_t size = 0;

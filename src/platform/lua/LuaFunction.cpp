@@ -92,6 +92,20 @@ Value LuaFunction::Invoke(std::span<const Value> args) {
   return {};
 }
 
+bool LuaFunction::CallWithStackArguments(lua_State* L, int handler, int first, int count) const {
+  if (!core_->open() || &LuaCore::Of(L) != core_.get() || !lua_checkstack(L, count + 1)) return false;
+  const int top = lua_gettop(L);
+  lua_rawgeti(L, LUA_REGISTRYINDEX, ref_);
+  for (int i = 0; i < count; ++i) lua_pushvalue(L, first + i);
+  if (lua_pcall(L, count, 0, handler) != LUA_OK) [[unlikely]] {
+    LuaResult failure;
+    LuaSplitError(L, -1, failure);
+    lua_settop(L, top);
+    Log::Error(failure.Describe());
+  }
+  return true;
+}
+
 bool LuaFunction::Equals(const Callable& other) const {
   const auto* function = dynamic_cast<const LuaFunction*>(&other);
   return function && function->id_ == id_;

@@ -55,11 +55,25 @@ class LuaFunction final : public Callable {
   }
   bool Equals(const Callable& other) const override;
 
+  // For a host function the scripts called, on the state's own thread L:
+  // calls this function with the `count` values from stack index `first` as
+  // they are (no copy as values), in protected mode with the traceback
+  // handler at stack index `handler`; its results are dropped and the stack
+  // is left as it was. A failure is logged with its traceback, as Invoke
+  // does. False, with nothing called, when the function is not of L's state
+  // or the state is closed.
+  bool CallWithStackArguments(lua_State* L, int handler, int first, int count) const;
+
   // The script function's identity, unique in the process.
   std::uint64_t id() const { return id_; }
   // The identity as a delegate key, for host callback types built on it.
   DelegateKey Key() const { return DelegateKey::Tagged(&kClassName, id_); }
   std::pair<const void*, std::uint64_t> DelegateIdentity() const override { return {&kClassName, id_}; }
+  // The script function a delegate made from one calls (its Subject), or null.
+  template <class D>
+  static const LuaFunction* Of(const D& delegate) {
+    return delegate.Key().receiver == &kClassName ? static_cast<const LuaFunction*>(delegate.Subject()) : nullptr;
+  }
 
   // Pushes the function onto L, a thread of its own state; false (nothing
   // pushed) for any other state or once the state has closed.

@@ -23,6 +23,8 @@
 
 namespace platform {
 
+struct ScriptState;
+
 // Asserts at the end of its scope that the stack is `delta` values higher
 // than at its start (debug builds; nothing in release builds). A scope left
 // by an exception is not checked: its caller restores the stack.
@@ -81,6 +83,11 @@ int RunGuarded(lua_State* L) noexcept {
 }
 
 }  // namespace detail
+
+// The script stack a registered ScriptEntry (ClassRegistry.h) works on: the
+// registry names it without knowing Lua.
+inline ScriptState* LuaScriptState(lua_State* L) { return reinterpret_cast<ScriptState*>(L); }
+inline lua_State* LuaStateOf(ScriptState* state) { return reinterpret_cast<lua_State*>(state); }
 
 // A lua_CFunction around Body, which may throw: lua_pushcfunction(L, &LuaSafe<&MyFunction>).
 // Body must use only API calls that cannot raise (raw access, pushes, checks).

@@ -30,6 +30,92 @@ int CallFieldBody(lua_State* L) {
 
 }  // namespace
 
+std::string_view LuaHookName(LuaHook hook) {
+  switch (hook) {
+    case LuaHook::Update: return "Update";
+    case LuaHook::FixedUpdate: return "FixedUpdate";
+    case LuaHook::LateUpdate: return "LateUpdate";
+  }
+  return {};
+}
+
+namespace {
+
+// What one call into the state for a run of hooks reads: the run, the core
+// the tables must belong to, and how many tables it has taken.
+struct HookCall {
+  LuaHookRun* run;
+  const LuaCore* core;
+  std::size_t taken = 0;
+};
+
+}  // namespace
+
+// [1] the HookCall, [2] the hook's interned name: calls the hook of every
+// table the run hands out, until it hands out none or one of another state,
+// or a close of the state is asked for.
+// A hook that raises ends this call (the host reports it and carries on with
+// the next table). Between the calls into Lua it holds no C++ object, so an
+// error unwinds nothing of the host's.
+int LuaTable::RunHooksBody(lua_State* L) {
+  auto* call = static_cast<HookCall*>(lua_touserdata(L, 1));
+  for (;;) {
+    // A hook that asked for its state to close ends the run: the state
+    // closes as this call returns, and the rest find it closed.
+    if (call->core->gate.closeRequested) return 0;
+    const LuaTable* table = call->run->Peek();
+    if (table == nullptr || table->core_.get() != call->core) return 0;
+    call->run->Take();
+    ++call->taken;
+    lua_rawgeti(L, LUA_REGISTRYINDEX, table->ref_);
+    lua_pushvalue(L, 2);
+    if (lua_rawget(L, -2) == LUA_TFUNCTION) [[likely]] {
+      lua_call(L, 0, 0);
+    } else if (lua_getmetatable(L, 3)) {
+      // Not in the table itself: through its metatable (a script class's
+      // inherited functions), which may raise.
+      lua_settop(L, 3);
+      lua_pushvalue(L, 2);
+      if (lua_gettable(L, 3) == LUA_TFUNCTION) lua_call(L, 0, 0);
+    }
+    lua_settop(L, 2);
+  }
+}
+
+void LuaTable::RunHooks(LuaHook hook, LuaHookRun& run) const {
+  HookCall call{&run, core_.get()};
+  for (;;) {
+    std::unique_ptr<LuaResult> failure;
+    const std::size_t before = call.taken;
+    {
+      LuaCallFrame frame(*core_, *gate_, 2);
+      if (lua_State* L = frame.state()) {
+        lua_pushcfunction(L, &RunHooksBody);
+        lua_pushlightuserdata(L, &call);
+        lua_rawgeti(L, LUA_REGISTRYINDEX, core_->HookKey(hook));
+        if (frame.Call(2)) return;
+      }
+      failure = frame.TakeFailure();
+    }
+    run.Failed(*failure);
+    // Refused, or failed before any hook ran: going on would fail the same way.
+    if (call.taken == before) return;
+  }
+}
+
+std::unique_ptr<LuaResult> LuaTable::RunHook(LuaHook hook) const {
+  struct One final : LuaHookRun {
+    const LuaTable* table;
+    std::unique_ptr<LuaResult> failure;
+    explicit One(const LuaTable* t) : table(t) {}
+    const LuaTable* Peek() noexcept override { return table; }
+    void Take() noexcept override { table = nullptr; }
+    void Failed(const LuaResult& result) override { failure = std::make_unique<LuaResult>(result); }
+  } one(this);
+  RunHooks(hook, one);
+  return std::move(one.failure);
+}
+
 std::shared_ptr<LuaTable> LuaTable::FromStack(lua_State* L, int index) {
   LuaCore& core = LuaCore::Of(L);
   lua_pushvalue(L, index);

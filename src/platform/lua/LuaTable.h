@@ -16,6 +16,30 @@ namespace platform {
 
 class LuaCore;
 
+// The per-frame hooks the host calls on script tables every frame; each
+// state holds their names interned, so finding one compares no text.
+enum class LuaHook : int { Update = 0, FixedUpdate = 1, LateUpdate = 2 };
+inline constexpr int kLuaHookCount = 3;
+std::string_view LuaHookName(LuaHook hook);
+
+class LuaTable;
+
+// The tables one LuaTable::RunHooks goes through, handed out one by one.
+// Peek and Take are called from inside the state (between script calls), so
+// they must not throw; Failed is called outside it.
+class LuaHookRun {
+ public:
+  // The next table, or null when the run is over.
+  virtual const LuaTable* Peek() noexcept = 0;
+  // The table Peek gave is being called.
+  virtual void Take() noexcept = 0;
+  // The table last taken raised, or the call into the state was refused.
+  virtual void Failed(const LuaResult& failure) = 0;
+
+ protected:
+  ~LuaHookRun() = default;
+};
+
 // A script table the host holds by reference: a behaviour's table, what a
 // chunk returned, and every table that reaches an untyped host value (the
 // bus, delegates, platform::Value parameters, records), so the next script
@@ -57,6 +81,18 @@ class LuaTable final : public HeldTable {
         args...);
   }
 
+  // table[hook]() for every table `run` hands out that lives in this
+  // table's state, inside one call into the state: the per-frame pass over
+  // script behaviours. Each function is looked up when its turn comes (a
+  // script that replaces its function is heard at the next call), by the
+  // name the state holds interned; a field that is not a function is
+  // skipped. A hook that raises is reported to `run` with its traceback and
+  // the run goes on with the next table.
+  void RunHooks(LuaHook hook, LuaHookRun& run) const;
+  // The same for this table alone: null when it ran (or had no such
+  // function), else the failure.
+  std::unique_ptr<LuaResult> RunHook(LuaHook hook) const;
+
   // A copy as a list or dictionary (see LuaValue.h); throws ScriptError
   // when it cannot cross, or off the main thread or once the state has closed.
   Value Copy() const override;
@@ -70,6 +106,7 @@ class LuaTable final : public HeldTable {
   bool Push(lua_State* L) const;
 
  private:
+  static int RunHooksBody(lua_State* L);
   LuaResult CallField(std::string_view name, std::span<const Value> args, bool withSelf) const;
 
   std::shared_ptr<LuaCore> core_;

@@ -564,6 +564,11 @@ class ClassBuilder {
     Slot(info_.methods, name, true).overloads.push_back(detail::StaticOverload(std::move(f)));
     return *this;
   }
+  // The scripts' way into a static method (see ScriptEntry), beside its overloads.
+  ClassBuilder& StaticScriptEntry(std::string_view name, ScriptEntry entry) {
+    Slot(info_.methods, name, true).scriptEntry = entry;
+    return *this;
+  }
   ClassBuilder& RawStatic(std::string_view name, HostFunction f) {
     Slot(info_.methods, name, true).overloads.push_back(Variadic(std::move(f)));
     return *this;
@@ -592,6 +597,15 @@ class ClassBuilder {
   template <class M, class C>
   ClassBuilder& Field(std::string_view name, M C::*member) {
     AddField(name, member, !std::is_const_v<M>);
+    return *this;
+  }
+  // A data member whose writes the class must see (it keeps something in
+  // step with it): read and written through accessors, still a field to
+  // everyone who looks members up by kind.
+  template <class G, class S>
+  ClassBuilder& Field(std::string_view name, G getter, S setter) {
+    Property(name, std::move(getter), std::move(setter));
+    info_.properties.back().kind = PropertyInfo::Kind::Field;
     return *this;
   }
   template <class M, class C>

@@ -28,6 +28,14 @@ namespace platform {
 // the registry only carries it, so AddComponent by name finds it here.
 struct ComponentType;
 
+// A hand-written entry of a static method for the scripts, reading its
+// arguments off the script stack itself (the binding layer's calling
+// convention): the number of results it pushed, or -1, having touched
+// nothing, when the call's shape is not one it takes and the overloads are to
+// choose. It may throw; the binding catches it at the edge.
+struct ScriptState;
+using ScriptEntry = int (*)(ScriptState* state);
+
 // A script's misuse of a host member: no matching overload, a bad argument,
 // a destroyed receiver, a write to a read-only property.
 class ScriptError : public std::runtime_error {
@@ -100,6 +108,7 @@ struct MethodInfo {
   std::string qualifiedName;  // "Vorno.Game.Player.Describe", filled in by Register
   bool isStatic = false;
   std::vector<Overload> overloads;
+  ScriptEntry scriptEntry = nullptr;  // static methods only; tried before the overloads
 };
 
 struct PropertyInfo {

@@ -68,9 +68,11 @@ class Delegate<R(Args...)> {
   explicit Delegate(F&& function)
       : target_(std::make_shared<const Target>(Target{Function(std::forward<F>(function)), DelegateKey::Unique()})) {}
 
-  // A callable with an identity chosen by the caller.
-  Delegate(DelegateKey key, Function function)
-      : target_(function ? std::make_shared<const Target>(Target{std::move(function), key}) : nullptr) {}
+  // A callable with an identity chosen by the caller; `subject` is an object
+  // the function holds alive, for callers that tell its kind by the key and
+  // can call it more directly (a script function called by a script).
+  Delegate(DelegateKey key, Function function, const void* subject = nullptr)
+      : target_(function ? std::make_shared<const Target>(Target{std::move(function), key, subject}) : nullptr) {}
 
   // A member function. The receiver is held shared, so a delegate that outlives
   // the receiver's owner never calls into freed memory.
@@ -92,6 +94,7 @@ class Delegate<R(Args...)> {
     return target_ ? target_->key : none;
   }
   bool SameObject(const Delegate& other) const { return target_ == other.target_; }
+  const void* Subject() const { return target_ ? target_->subject : nullptr; }
 
   friend bool operator==(const Delegate& a, const Delegate& b) {
     if (!a.target_ || !b.target_) return a.target_ == b.target_;
@@ -102,6 +105,7 @@ class Delegate<R(Args...)> {
   struct Target {
     Function function;
     DelegateKey key;
+    const void* subject = nullptr;
   };
   std::shared_ptr<const Target> target_;
 };

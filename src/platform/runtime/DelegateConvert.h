@@ -78,13 +78,19 @@ struct ValueConvert<Delegate<R(A...)>> {
     if (auto* wrapped = dynamic_cast<detail::DelegateCallable<R, A...>*>(callable.get())) return wrapped->target();
     const auto [receiver, tag] = callable->DelegateIdentity();
     const DelegateKey key = DelegateKey::Tagged(receiver, tag);
-    return Target(key, [callable](A... args) -> R {
+    // The most derived object is the delegate's subject, so a script
+    // function's delegate leads back to that function (LuaFunction::Of).
+    const void* subject = dynamic_cast<const void*>(callable.get());
+    return Target(
+        key,
+        [callable](A... args) -> R {
       const Value values[] = {Value(), ValueConvert<detail::Bare<A>>::To(args)...};
       const Value result = callable->Invoke(std::span<const Value>(values).subspan(1));
       if constexpr (!std::is_void_v<R>) {
         return ValueConvert<detail::Bare<R>>::From(CoerceArgument(ValueConvert<detail::Bare<R>>::Spec(), result));
       }
-    });
+        },
+        subject);
   }
 
   static Value To(const Target& target) {

@@ -15,7 +15,8 @@ namespace {
 constexpr float kEpsilon = 1e-5f;
 }  // namespace
 
-Tween::Tween(float duration) : duration_(std::max(0.0f, duration)), curve_(ResolveCurve(ease_)) {}
+Tween::Tween(float duration)
+    : duration_(std::max(0.0f, duration)), perSecond_(duration_ > 0 ? 1 / duration_ : 0), curve_(ResolveCurve(ease_)) {}
 
 Tween& Tween::SetEase(Ease ease) {
   ease_ = ease;
@@ -54,21 +55,39 @@ void Tween::EnsureStarted() {
   Startup();
 }
 
-inline void Tween::Render() {
-  int cycle = 0;
-  float t = 1;
-  if (duration_ > 0) {
-    // The position is never negative, so truncating is the floor (and
-    // cheaper than std::floor without SSE4.1).
-    // One division: the fraction into the play is what the quotient holds
-    // past its whole plays (exact in floats from the second play on).
-    const float plays = position_ / duration_;
-    cycle = static_cast<int>(plays);
-    if (loops_ > 0) cycle = std::min(cycle, loops_ - 1);
-    t = std::clamp(plays - static_cast<float>(cycle), 0.0f, 1.0f);
-  } else if (loops_ > 0) {
-    cycle = loops_ - 1;
+void Tween::PlaceCycle() {
+  if (duration_ <= 0) {
+    cycle_ = loops_ > 0 ? loops_ - 1 : 0;
+    cycleTime_ = 0;
+    return;
   }
+  // The position is never negative, so truncating is the floor.
+  cycle_ = static_cast<int>(position_ / duration_);
+  if (loops_ > 0) cycle_ = std::min(cycle_, loops_ - 1);
+  cycleTime_ = position_ - static_cast<float>(cycle_) * duration_;
+}
+
+// A frame moves the position by less than a play as a rule: at most one
+// step into the next (or back into the last) play; anything longer is placed
+// anew.
+inline void Tween::StepCycle(float dt) {
+  cycleTime_ += dt;
+  if (cycleTime_ >= duration_) {
+    if (loops_ > 0 && cycle_ >= loops_ - 1) return;  // the last play: the end clamps it
+    if (cycleTime_ >= 2 * duration_) return PlaceCycle();
+    cycleTime_ -= duration_;
+    ++cycle_;
+  } else if (cycleTime_ < 0) {
+    if (cycle_ == 0 || cycleTime_ < -duration_) return PlaceCycle();
+    cycleTime_ += duration_;
+    --cycle_;
+  }
+}
+
+inline void Tween::Render() {
+  int cycle = cycle_;
+  float t = 1;
+  if (duration_ > 0) t = std::clamp(cycleTime_ * perSecond_, 0.0f, 1.0f);
   if (loopType_ == LoopType::Yoyo && cycle % 2 == 1) t = 1 - t;
   Apply(EvaluateWith(ease_, curve_, t), loopType_ == LoopType::Incremental ? cycle : 0);
 }
@@ -107,16 +126,21 @@ void Tween::Advance(float dt) {
     position_ += dt;
     if (position_ >= Total() - kEpsilon) {
       position_ = Total();
+      PlaceCycle();
       Render();
       Finish();
       return;
     }
+    StepCycle(dt);
   } else {
     EnsureStarted();
     position_ -= dt;
     if (position_ <= kEpsilon) {
       position_ = 0;
       playing_ = false;
+      PlaceCycle();
+    } else {
+      StepCycle(-dt);
     }
   }
   Render();
@@ -166,6 +190,7 @@ bool Tween::Restart(bool includeDelay) {
   completed_ = false;
   playing_ = true;
   position_ = 0;
+  PlaceCycle();
   if (started_) Render();
   if (includeDelay && delay_ > 0) {
     // The start value stays as first read; only the wait comes back.
@@ -180,6 +205,7 @@ bool Tween::Rewind(bool includeDelay) {
   completed_ = false;
   playing_ = false;
   position_ = 0;
+  PlaceCycle();
   if (started_) Render();
   if (includeDelay && delay_ > 0) {
     delayLeft_ = delay_;
@@ -192,6 +218,7 @@ bool Tween::Complete() {
   EnsureStarted();
   delayLeft_ = 0;
   position_ = Total();
+  PlaceCycle();
   Render();
   Finish();
   return true;
@@ -209,6 +236,7 @@ bool Tween::Goto(float seconds, bool andPlay) {
   EnsureStarted();
   delayLeft_ = 0;
   position_ = std::clamp(seconds, 0.0f, Total());
+  PlaceCycle();
   Render();
   if (loops_ > 0 && position_ >= Total() - kEpsilon) {
     Finish();

@@ -115,13 +115,21 @@ class Tween : public HostObject {
     if (offFlag_ != nullptr) *offFlag_ = true;
   }
   float Total() const;
+  // The play the position is in and the time into it, worked out from the
+  // position: for jumps (a restart, a goto, the end). A frame moves them on
+  // by its time instead, with no division.
+  void PlaceCycle();
+  void StepCycle(float dt);
   void EnsureStarted();
   void Render();
   void Finish();
 
   // What every frame reads comes first, to share the first cache lines.
   float duration_;
+  float perSecond_;       // 1 / duration (0 for none): the fraction of a play one second is
   float position_ = 0;
+  float cycleTime_ = 0;  // time into the current play
+  int cycle_ = 0;        // whole plays behind the position (at most loops - 1)
   float delayLeft_ = 0;
   int loops_ = 1;
   LoopType loopType_ = LoopType::Restart;
