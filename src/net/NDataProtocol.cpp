@@ -22,11 +22,15 @@ bool Peek(const ByteStream& buffer, Header& header) {
   header.result = static_cast<std::uint16_t>(bytes[2] | (bytes[3] << 8));
   header.length = static_cast<std::uint32_t>(bytes[4]) | (static_cast<std::uint32_t>(bytes[5]) << 8) |
                   (static_cast<std::uint32_t>(bytes[6]) << 16) | (static_cast<std::uint32_t>(bytes[7]) << 24);
+  return true;
+}
+
+// A header announcing more than any pack may have: nothing after it can be found again.
+void RefuseOversized(const Header& header) {
   if (header.length > NDataProtocol::kMaxBodyLength) {
     throw BrokenStreamException("a chat pack announces a body of " + std::to_string(header.length) +
                                 " bytes, above the limit of " + std::to_string(NDataProtocol::kMaxBodyLength));
   }
-  return true;
 }
 
 }  // namespace
@@ -34,6 +38,8 @@ bool Peek(const ByteStream& buffer, Header& header) {
 bool NDataProtocol::exists(const ByteStream& buffer) const {
   Header header{};
   if (!Peek(buffer, header)) return false;
+  // Never whole: such a pack is never waited for either (cut breaks the stream).
+  if (header.length > kMaxBodyLength) return false;
   // Both sides are 64-bit: a length near 2^32 cannot wrap around.
   return std::uint64_t{buffer.available()} >= std::uint64_t{HEADER_SIZE} + header.length;
 }
@@ -54,6 +60,7 @@ NDataProtocol::Cut NDataProtocol::cut(ByteStream& buffer) const {
   for (;;) {
     const std::uint32_t before = buffer.available();
     try {
+      if (Header header{}; Peek(buffer, header)) RefuseOversized(header);
       if (!exists(buffer)) break;
       out.packs.push_back(next(buffer));
     } catch (const BrokenStreamException& error) {

@@ -229,12 +229,50 @@ TEST(AMFReaderTest, AnObjectInsideAListMayReferToTheList) {
   EXPECT_TRUE(held.expired());
 }
 
-TEST(AMFReaderTest, AListThatHoldsItselfIsRefused) {
-  EXPECT_THROW(Stream("09 03 01 09 00")->ReadObject(), AmfxException);
-  // Through an object it holds: [{l: [<the outer list>]}]
-  EXPECT_THROW(Stream("09 03 01 0A 0B 01 03 6C 09 03 01 09 00 01")->ReadObject(), AmfxException);
-  // A reference to a list that is complete is no cycle.
-  EXPECT_EQ(Describe(Stream("09 05 01 09 01 01 09 02")->ReadObject()), "[[], []]");
+TEST(AMFReaderTest, ACycleThroughAListKeepsItsIdentityAndIsFreed) {
+  // The first element of the decoded value, following `path` (list indexes;
+  // -1 the member "a" or "l" of an object).
+  const auto at = [](const platform::Value& value, std::initializer_list<int> path) {
+    platform::Value here = value;
+    for (const int step : path) {
+      if (step < 0) {
+        const auto object = here.AsObject<ASObject>();
+        here = object ? object->Get(object->KeyAt(0)) : platform::Value();
+      } else {
+        here = here.IsList() ? (*here.AsList())[static_cast<std::size_t>(step)] : platform::Value();
+      }
+    }
+    return here;
+  };
+  struct Case {
+    const char* bytes;
+    std::initializer_list<int> back;  // the path that leads back to the value itself
+    const char* text;                 // its text form, which stops where the cycle closes
+  };
+  const Case cases[] = {
+      {"09 03 01 09 00", {0}, "[[...]]"},                                       // a list that holds itself
+      {"0A 0B 01 03 61 09 03 01 0A 00 01", {-1, 0}, "{a}"},                    // {a: [<the object>]}
+      {"09 03 01 0A 0B 01 03 6C 09 03 01 09 00 01", {0, -1, 0}, "[{l}]"},     // [{l: [<the outer list>]}]
+  };
+  for (const Case& c : cases) {
+    std::weak_ptr<void> alive;
+    {
+      const platform::Value value = Stream(c.bytes)->ReadObject();
+      EXPECT_TRUE(at(value, c.back).SameObject(value)) << c.bytes;
+      EXPECT_EQ(value.ToString(), c.text) << c.bytes;
+      alive = value.IsList() ? std::weak_ptr<void>(value.AsList()) : std::weak_ptr<void>(value.AsObject());
+      // What the writer makes of it reads back with the same identity.
+      const platform::Value again = Stream(Written(value))->ReadObject();
+      EXPECT_TRUE(at(again, c.back).SameObject(again)) << c.bytes;
+      EXPECT_EQ(Written(again), Written(value));
+    }
+    EXPECT_TRUE(alive.expired()) << c.bytes << ": the cycle is not kept alive by itself";
+  }
+  EXPECT_EQ(Written(Stream("09 03 01 09 00")->ReadObject()), "09 03 01 09 00");
+  // A reference to a list that is complete is no cycle: it is held, not linked.
+  const platform::Value twice = Stream("09 05 01 09 01 01 09 02")->ReadObject();
+  EXPECT_EQ(Describe(twice), "[[], []]");
+  EXPECT_FALSE((*twice.AsList())[1].IsWeak());
 }
 
 TEST(AMFReaderTest, FixedWidthNumbersFollowTheByteOrder) {
