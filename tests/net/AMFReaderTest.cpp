@@ -9,6 +9,7 @@
 #include "net/ASObject.h"
 #include "net/AmfxException.h"
 #include "net/ByteArray.h"
+#include "net/MemoryStream.h"
 
 namespace {
 
@@ -273,6 +274,70 @@ TEST(AMFReaderTest, ACycleThroughAListKeepsItsIdentityAndIsFreed) {
   const platform::Value twice = Stream("09 05 01 09 01 01 09 02")->ReadObject();
   EXPECT_EQ(Describe(twice), "[[], []]");
   EXPECT_FALSE((*twice.AsList())[1].IsWeak());
+}
+
+// The error of reading one value from the bytes, or "" when it reads.
+std::string ReadError(const std::vector<std::uint8_t>& bytes) {
+  try {
+    ByteArray stream(bytes);
+    stream.ReadObject();
+    return {};
+  } catch (const AmfxLimitException& error) {
+    return std::string("limit: ") + error.what();
+  } catch (const std::exception& error) {
+    return error.what();
+  }
+}
+
+TEST(AMFReaderTest, AChainOfReferencesNestsNoDeeperThanTheBoundAndIsFreedWithoutOverflow) {
+  namespace h = amftest::hostile;
+  const std::string tooDeep = "limit: AMF3 values nest deeper than 256 levels, references included";
+  // Each read is three levels deep, the finished value as deep as the chain
+  // (and the array around it): freeing 100,000 linked objects or 200,000
+  // linked lists recursively would overflow the stack.
+  EXPECT_EQ(ReadError(h::ObjectChain(100000)), tooDeep);
+  EXPECT_EQ(ReadError(h::ListChain(200000)), tooDeep);
+  // Up to the bound a chain decodes whole.
+  EXPECT_EQ(ReadError(h::ObjectChain(255)), "");
+  EXPECT_EQ(ReadError(h::ListChain(255)), "");
+  EXPECT_EQ(ReadError(h::ObjectChain(256)), tooDeep);
+  EXPECT_EQ(ReadError(h::ListChain(256)), tooDeep);
+  // A value that failed half-way is in the table, but a later value of the
+  // same stream cannot refer to it.
+  auto stream = Stream("09 05 01 04 01 12  09 00");
+  EXPECT_THROW(stream->ReadObject(), AmfxException);
+  EXPECT_THROW(
+      {
+        try {
+          stream->ReadObject();
+        } catch (const AmfxException& error) {
+          EXPECT_STREQ(error.what(), "an AMF3 reference names a value that could not be read");
+          throw;
+        }
+      },
+      AmfxException);
+}
+
+TEST(AMFReaderTest, ReferencesToOneTextCannotExpandAStreamPastItsBound) {
+  namespace h = amftest::hostile;
+  // 90 KB of body: 20,000 references to a 50,000-character text, 1 GB as text.
+  const std::vector<std::uint8_t> bomb = h::TextBomb(20000, 50000);
+  ASSERT_LT(bomb.size(), 100u * 1024);
+  EXPECT_EQ(ReadError(bomb), "limit: AMF3 values expand to more than 67108864 bytes in one stream, texts counted at every reference");
+
+  // Within the bound it decodes, and the bound is the stream's: a later
+  // value that would take it past refers to the same text too often.
+  std::vector<std::uint8_t> bytes = h::TextBomb(1000, 50000);
+  bytes.push_back(0x09);
+  h::U29(bytes, 700 << 1 | 1);
+  bytes.push_back(0x01);
+  for (int i = 0; i < 700; ++i) bytes.insert(bytes.end(), {0x06, 0x00});
+  MemoryStream stream(bytes);
+  AMFReader reader(stream);
+  EXPECT_EQ(reader.ReadAMF3Data().AsList()->size(), 1000u);
+  EXPECT_EQ(reader.ExpandedBytes(), 8u + 1000u * (8u + 50000u));
+  EXPECT_THROW(reader.ReadAMF3Data(), AmfxLimitException);
+  EXPECT_LE(reader.ExpandedBytes(), AMFReader::kMaxExpandedBytes);
 }
 
 TEST(AMFReaderTest, FixedWidthNumbersFollowTheByteOrder) {
