@@ -77,13 +77,16 @@ TEST(ValueTest, AWeakLinkReadsAsItsTargetUntilItIsGoneAndClosesCycles) {
   {
     Value list(ValueList{Value(1)});
     list.AsList()->push_back(Value::WeakLink(list));
-    const Value& link = (*list.AsList())[1];
+    const Value link = (*list.AsList())[1];
     EXPECT_TRUE(link.IsWeak());
     EXPECT_TRUE(link.IsList());
     EXPECT_TRUE(link.SameObject(list));
     EXPECT_FALSE(link.Strong().IsWeak());
     EXPECT_TRUE(link.Strong().SameObject(list));
     EXPECT_EQ(list.ToString(), "[1, [...]]") << "text stops where the cycle closes";
+    list.AsList()->push_back(Value::WeakLink(list));
+    EXPECT_EQ(platform::ToJson(list), "[1,null,null]") << "JSON cannot hold the cycle, nor copy it twice over";
+    list.AsList()->pop_back();
     EXPECT_TRUE(list == list);
     EXPECT_FALSE(link == Value(ValueList{Value(1)})) << "a link equals only its own target";
     gone = list.AsList();
