@@ -25,6 +25,15 @@ bool Peek(const ByteStream& buffer, Header& header) {
   return true;
 }
 
+// Consumes the whole pack whose header was peeked.
+std::shared_ptr<NDataPack> Take(ByteStream& buffer, const Header& header) {
+  buffer.skip(NDataProtocol::HEADER_SIZE);
+  std::shared_ptr<ByteArray> body = buffer.read(header.length, true);
+  if ((header.result & NDataPack::kCompressedBit) != 0) body->Uncompress();  // refused: the pack is consumed
+  return std::make_shared<NDataPack>(static_cast<std::int16_t>(header.type), static_cast<std::int16_t>(header.result),
+                                     std::move(body));
+}
+
 // A header announcing more than any pack may have: nothing after it can be found again.
 void RefuseOversized(const Header& header) {
   if (header.length > NDataProtocol::kMaxBodyLength) {
@@ -48,11 +57,7 @@ std::shared_ptr<NDataPack> NDataProtocol::next(ByteStream& buffer) const {
   if (!exists(buffer)) throw std::logic_error("no whole chat pack is buffered");
   Header header{};
   Peek(buffer, header);
-  buffer.skip(HEADER_SIZE);
-  std::shared_ptr<ByteArray> body = buffer.read(header.length, true);
-  if ((header.result & NDataPack::kCompressedBit) != 0) body->Uncompress();  // refused: the frame is consumed
-  return std::make_shared<NDataPack>(static_cast<std::int16_t>(header.type), static_cast<std::int16_t>(header.result),
-                                     std::move(body));
+  return Take(buffer, header);
 }
 
 NDataProtocol::Cut NDataProtocol::cut(ByteStream& buffer) const {
@@ -60,9 +65,12 @@ NDataProtocol::Cut NDataProtocol::cut(ByteStream& buffer) const {
   for (;;) {
     const std::uint32_t before = buffer.available();
     try {
-      if (Header header{}; Peek(buffer, header)) RefuseOversized(header);
-      if (!exists(buffer)) break;
-      out.packs.push_back(next(buffer));
+      // One look at each header: whole, not yet whole, or never whole.
+      Header header{};
+      if (!Peek(buffer, header)) break;
+      RefuseOversized(header);
+      if (std::uint64_t{before} < std::uint64_t{HEADER_SIZE} + header.length) break;
+      out.packs.push_back(Take(buffer, header));
     } catch (const BrokenStreamException& error) {
       out.broken = true;
       out.errors.emplace_back(error.what());
