@@ -100,6 +100,8 @@ std::optional<std::string> Configs::downloadURL;
 int Configs::GAME_ID = 9;
 platform::ValueDict Configs::FRIEND = FriendKeys();
 
+platform::ValueDict Configs::FriendKeyMap() { return FriendKeys(); }
+
 std::string Configs::vornoAccess_token() { return platform::Settings::Current().GetString(kAccessTokenKey, ""); }
 
 void Configs::set_vornoAccess_token(std::string_view text) {

@@ -69,6 +69,8 @@ class Configs {
   static int GAME_ID;
   // Friend-record property name -> the server's JSON key, in this order.
   static platform::ValueDict FRIEND;
+  // The map FRIEND starts as, made afresh (the blackjack records keep their own copy).
+  static platform::ValueDict FriendKeyMap();
 
   // The saved setting "vornoaccesstoken" (empty when absent); the only value
   // here that outlives the process.

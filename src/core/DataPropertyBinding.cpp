@@ -68,6 +68,12 @@ bool DataPropertyBinding::contain(const BindingRelationship& relationship) const
   });
 }
 
+bool DataPropertyBinding::Copying(const BindingRelationship& relationship, const std::string& property) const {
+  return std::any_of(copying_.begin(), copying_.end(), [&](const auto& running) {
+    return running.first == &relationship && running.second == property;
+  });
+}
+
 bool DataPropertyBinding::Kept(const std::shared_ptr<BindingRelationship>& relationship) const {
   return std::find(list.begin(), list.end(), relationship) != list.end();
 }
@@ -82,8 +88,14 @@ void DataPropertyBinding::onobjectPropertyChange(const std::shared_ptr<Dependenc
     const platform::Value* targetMember = relationship->map.Find(e->propertyName());
     if (targetMember == nullptr) continue;
     if (relationship->source && relationship->target && relationship->target->IsAlive()) {
+      if (Copying(*relationship, e->propertyName())) continue;
       std::optional<std::string> member;
       if (targetMember->IsText()) member = targetMember->AsText();
+      copying_.emplace_back(relationship.get(), e->propertyName());
+      struct Done {
+        std::vector<std::pair<const BindingRelationship*, std::string>>& copying;
+        ~Done() { copying.pop_back(); }
+      } done{copying_};
       ObjectUtils::copyValue(platform::Value(relationship->source), relationship->target, e->propertyName(), member,
                              false);
     } else {

@@ -2,6 +2,8 @@
 
 #include <memory>
 #include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "core/BindingRelationship.h"
@@ -41,7 +43,10 @@ class DataPropertyBinding : public IBindingMethod, public std::enable_shared_fro
               const std::shared_ptr<platform::HostObject>& target);
 
   // Copies the changed property along every kept relationship of that record
-  // that maps it; the value is read again from the record.
+  // that maps it; the value is read again from the record. A property already
+  // being copied along a relationship is not copied along it again from
+  // inside that copy, so records bound in a ring (or onto themselves) end
+  // after one round instead of recursing without end.
   void onobjectPropertyChange(const std::shared_ptr<DependencyPropertyChangeEvent>& e);
 
   const EventCallback& callback() const { return callback_; }
@@ -51,8 +56,11 @@ class DataPropertyBinding : public IBindingMethod, public std::enable_shared_fro
  private:
   DataPropertyBinding() = default;
   bool Kept(const std::shared_ptr<BindingRelationship>& relationship) const;
+  bool Copying(const BindingRelationship& relationship, const std::string& property) const;
 
   EventCallback callback_;
+  // The (relationship, property) copies running now, innermost last.
+  std::vector<std::pair<const BindingRelationship*, std::string>> copying_;
 };
 
 }  // namespace zu::framework::data::binding

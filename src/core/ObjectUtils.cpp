@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <utility>
 
 #include "core/Binding.h"
 #include "core/DependencyObject.h"
@@ -74,6 +75,20 @@ const PropertyInfo& WritableMember(const std::shared_ptr<HostObject>& target, st
   return *member;
 }
 
+// A record that already holds this value under the member's name: the very
+// object, or an equal plain value (number, flag, text, date, none). Copying
+// it again would announce a change that did not happen, and records bound in
+// a ring would echo it back and forth.
+bool AlreadyHeld(const HostObject& target, const PropertyInfo& member, const Value& value) {
+  const auto* record = dynamic_cast<const data::DependencyObject*>(&target);
+  if (record == nullptr) return false;
+  const Value* stored = record->prop.Find(member.name);
+  if (stored == nullptr) return false;
+  if (stored->SameObject(value)) return true;
+  const auto plain = [](const Value& v) { return v.IsNull() || v.IsBool() || v.IsNumber() || v.IsText() || v.IsDate(); };
+  return plain(*stored) && plain(value) && *stored == value;
+}
+
 // Stores the value as it is: a value of a kind the member does not take fails.
 void Store(const std::shared_ptr<HostObject>& target, const PropertyInfo& member, const Value& value) {
   if (platform::MatchScore(member.type, platform::ShapeOf(value)) < 0) {
@@ -81,7 +96,9 @@ void Store(const std::shared_ptr<HostObject>& target, const PropertyInfo& member
                              " cannot be stored in '" + member.name + "' (" +
                              std::string(platform::ParamKindName(member.type.kind)) + ")");
   }
-  member.set(Value(target), platform::CoerceArgument(member.type, value));
+  Value coerced = platform::CoerceArgument(member.type, value);
+  if (AlreadyHeld(*target, member, coerced)) return;
+  member.set(Value(target), std::move(coerced));
 }
 
 std::string_view Trim(std::string_view text) {

@@ -212,8 +212,11 @@ std::shared_ptr<HttpRequest> KX_API::DownLoad(const std::string& src, const std:
   auto download = std::make_shared<Download>();
   download->src = src;
   download->SavePath = DataFile(SavePath);
-  download->tmpFile = Util::GetDataPath() + Util::md5(src);
-  download->counterKey = src + "DownloadProgress";
+  // A user name and password in the address stay out of the saved settings
+  // and of file names; the rest of the address still tells downloads apart.
+  const std::string keyUrl = platform::UrlWithoutUserInfo(src);
+  download->tmpFile = Util::GetDataPath() + Util::md5(keyUrl);
+  download->counterKey = keyUrl + "DownloadProgress";
   download->callback = callback;
   platform::Log::Debug(download->tmpFile);
   if (InFlight().contains(src)) {
@@ -225,6 +228,8 @@ std::shared_ptr<HttpRequest> KX_API::DownLoad(const std::string& src, const std:
   fs::create_directories(fs::path(download->SavePath).parent_path(), ec);
 
   platform::Settings& settings = platform::Settings::Current();
+  // Earlier versions keyed the counter by the whole address: drop such a key.
+  if (keyUrl != src && settings.HasKey(src + "DownloadProgress")) settings.DeleteKey(src + "DownloadProgress");
   std::uint64_t offset = 0;
   if (!fs::exists(download->tmpFile, ec)) {
     SaveCounter(download->counterKey, 0);

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/engine/Transform.h"
+#include "platform/runtime/ClassRegistry.h"
 #include "platform/tween/TweenEngine.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Camera.h"
@@ -18,6 +19,15 @@ using platform::Transform;
 using platform::Vector2;
 using platform::Vector3;
 using TweenPtr = KX_Tween::TweenPtr;
+
+// Every starter's target is read and written through at the tween's steps. A
+// missing one is the caller's error; a destroyed one makes no tween, as the
+// engine would end it at its first step anyway.
+template <class T>
+bool Usable(const std::shared_ptr<T>& target) {
+  if (!target) throw platform::ScriptError("no target: it is nil or its object was destroyed");
+  return target->IsAlive();
+}
 
 template <class T>
 std::shared_ptr<platform::HostObject> AsTarget(const std::shared_ptr<T>& target) {
@@ -85,41 +95,51 @@ tw::TweenEngine& Engine() { return tw::TweenEngine::Current(); }
 }  // namespace
 
 TweenPtr KX_Tween::DOMove(const std::shared_ptr<Transform>& target, Vector3 endValue, float duration, bool snapping) {
+  if (!Usable(target)) return nullptr;
   return WorldMove(target, endValue, duration, snapping);
 }
 TweenPtr KX_Tween::DOMoveX(const std::shared_ptr<Transform>& target, float endValue, float duration, bool snapping) {
+  if (!Usable(target)) return nullptr;
   return WorldMove(target, OnAxis(tw::AxisConstraint::X, endValue), duration, snapping, tw::AxisConstraint::X);
 }
 TweenPtr KX_Tween::DOMoveY(const std::shared_ptr<Transform>& target, float endValue, float duration, bool snapping) {
+  if (!Usable(target)) return nullptr;
   return WorldMove(target, OnAxis(tw::AxisConstraint::Y, endValue), duration, snapping, tw::AxisConstraint::Y);
 }
 TweenPtr KX_Tween::DOMoveZ(const std::shared_ptr<Transform>& target, float endValue, float duration, bool snapping) {
+  if (!Usable(target)) return nullptr;
   return WorldMove(target, OnAxis(tw::AxisConstraint::Z, endValue), duration, snapping, tw::AxisConstraint::Z);
 }
 TweenPtr KX_Tween::DOLocalMove(const std::shared_ptr<Transform>& target, Vector3 endValue, float duration,
                                bool snapping) {
+  if (!Usable(target)) return nullptr;
   return LocalMove(target, endValue, duration, snapping);
 }
 TweenPtr KX_Tween::DOLocalMoveX(const std::shared_ptr<Transform>& target, float endValue, float duration,
                                 bool snapping) {
+  if (!Usable(target)) return nullptr;
   return LocalMove(target, OnAxis(tw::AxisConstraint::X, endValue), duration, snapping, tw::AxisConstraint::X);
 }
 TweenPtr KX_Tween::DOLocalMoveY(const std::shared_ptr<Transform>& target, float endValue, float duration,
                                 bool snapping) {
+  if (!Usable(target)) return nullptr;
   return LocalMove(target, OnAxis(tw::AxisConstraint::Y, endValue), duration, snapping, tw::AxisConstraint::Y);
 }
 TweenPtr KX_Tween::DOLocalMoveZ(const std::shared_ptr<Transform>& target, float endValue, float duration,
                                 bool snapping) {
+  if (!Usable(target)) return nullptr;
   return LocalMove(target, OnAxis(tw::AxisConstraint::Z, endValue), duration, snapping, tw::AxisConstraint::Z);
 }
 
 TweenPtr KX_Tween::DORotate(const std::shared_ptr<Transform>& t, Vector3 endValue, float duration, int mode) {
+  if (!Usable(t)) return nullptr;
   return Start(std::make_shared<tw::RotationTween>([t] { return t->rotation(); },
                                                    [t](Quaternion q) { t->SetRotation(q); }, endValue, duration,
                                                    static_cast<tw::RotateMode>(mode)),
                t);
 }
 TweenPtr KX_Tween::DOLocalRotate(const std::shared_ptr<Transform>& t, Vector3 endValue, float duration, int mode) {
+  if (!Usable(t)) return nullptr;
   return Start(std::make_shared<tw::RotationTween>([t] { return t->localRotation(); },
                                                    [t](Quaternion q) { t->SetLocalRotation(q); }, endValue,
                                                    duration, static_cast<tw::RotateMode>(mode)),
@@ -127,23 +147,29 @@ TweenPtr KX_Tween::DOLocalRotate(const std::shared_ptr<Transform>& t, Vector3 en
 }
 
 TweenPtr KX_Tween::DOScale(const std::shared_ptr<Transform>& target, Vector3 endValue, float duration) {
+  if (!Usable(target)) return nullptr;
   return Scale(target, endValue, duration);
 }
 TweenPtr KX_Tween::DOScale(const std::shared_ptr<Transform>& target, float x, float y, float z, float duration) {
+  if (!Usable(target)) return nullptr;
   return Scale(target, {x, y, z}, duration);
 }
 TweenPtr KX_Tween::DOScaleX(const std::shared_ptr<Transform>& target, float endValue, float duration) {
+  if (!Usable(target)) return nullptr;
   return Scale(target, OnAxis(tw::AxisConstraint::X, endValue), duration, tw::AxisConstraint::X);
 }
 TweenPtr KX_Tween::DOScaleY(const std::shared_ptr<Transform>& target, float endValue, float duration) {
+  if (!Usable(target)) return nullptr;
   return Scale(target, OnAxis(tw::AxisConstraint::Y, endValue), duration, tw::AxisConstraint::Y);
 }
 TweenPtr KX_Tween::DOScaleZ(const std::shared_ptr<Transform>& target, float endValue, float duration) {
+  if (!Usable(target)) return nullptr;
   return Scale(target, OnAxis(tw::AxisConstraint::Z, endValue), duration, tw::AxisConstraint::Z);
 }
 
 TweenPtr KX_Tween::DOLookAt(const std::shared_ptr<Transform>& t, Vector3 towards, float duration, int axisConstraint,
                             std::optional<Vector3> up) {
+  if (!Usable(t)) return nullptr;
   return Start(tw::RotationTween::LookAt([t] { return t->rotation(); }, [t](Quaternion q) { t->SetRotation(q); },
                                          [t] { return t->position(); }, towards, duration,
                                          static_cast<tw::AxisConstraint>(axisConstraint), up),
@@ -152,6 +178,7 @@ TweenPtr KX_Tween::DOLookAt(const std::shared_ptr<Transform>& t, Vector3 towards
 
 TweenPtr KX_Tween::DOPunchPosition(const std::shared_ptr<Transform>& t, Vector3 punch, float duration, int vibrato,
                                    float elasticity, bool snapping) {
+  if (!Usable(t)) return nullptr;
   auto tween = std::make_shared<tw::PunchTween>([t] { return t->localPosition(); },
                                                 [t](Vector3 p) { t->SetLocalPosition(p); }, punch, duration, vibrato,
                                                 elasticity);
@@ -160,6 +187,7 @@ TweenPtr KX_Tween::DOPunchPosition(const std::shared_ptr<Transform>& t, Vector3 
 }
 TweenPtr KX_Tween::DOPunchScale(const std::shared_ptr<Transform>& t, Vector3 punch, float duration, int vibrato,
                                 float elasticity) {
+  if (!Usable(t)) return nullptr;
   return Start(std::make_shared<tw::PunchTween>([t] { return t->localScale(); },
                                                 [t](Vector3 s) { t->SetLocalScale(s); }, punch, duration, vibrato,
                                                 elasticity),
@@ -167,6 +195,7 @@ TweenPtr KX_Tween::DOPunchScale(const std::shared_ptr<Transform>& t, Vector3 pun
 }
 TweenPtr KX_Tween::DOPunchRotation(const std::shared_ptr<Transform>& t, Vector3 punch, float duration, int vibrato,
                                    float elasticity) {
+  if (!Usable(t)) return nullptr;
   return Start(std::make_shared<tw::PunchTween>([t] { return t->localEulerAngles(); },
                                                 [t](Vector3 e) { t->SetLocalEulerAngles(e); }, punch, duration,
                                                 vibrato, elasticity),
@@ -175,6 +204,7 @@ TweenPtr KX_Tween::DOPunchRotation(const std::shared_ptr<Transform>& t, Vector3 
 
 TweenPtr KX_Tween::DOShakePosition(const std::shared_ptr<Transform>& t, float duration, Vector3 strength, int vibrato,
                                    float randomness, bool snapping) {
+  if (!Usable(t)) return nullptr;
   auto tween = std::make_shared<tw::ShakeTween>([t] { return t->localPosition(); },
                                                 [t](Vector3 p) { t->SetLocalPosition(p); }, strength, duration,
                                                 vibrato, randomness, false);
@@ -183,6 +213,7 @@ TweenPtr KX_Tween::DOShakePosition(const std::shared_ptr<Transform>& t, float du
 }
 TweenPtr KX_Tween::DOShakeRotation(const std::shared_ptr<Transform>& t, float duration, Vector3 strength, int vibrato,
                                    float randomness) {
+  if (!Usable(t)) return nullptr;
   return Start(std::make_shared<tw::ShakeTween>([t] { return t->localEulerAngles(); },
                                                 [t](Vector3 e) { t->SetLocalEulerAngles(e); }, strength, duration,
                                                 vibrato, randomness, false),
@@ -190,6 +221,7 @@ TweenPtr KX_Tween::DOShakeRotation(const std::shared_ptr<Transform>& t, float du
 }
 TweenPtr KX_Tween::DOShakeScale(const std::shared_ptr<Transform>& t, float duration, Vector3 strength, int vibrato,
                                 float randomness) {
+  if (!Usable(t)) return nullptr;
   return Start(std::make_shared<tw::ShakeTween>([t] { return t->localScale(); },
                                                 [t](Vector3 s) { t->SetLocalScale(s); }, strength, duration, vibrato,
                                                 randomness, false),
@@ -198,21 +230,25 @@ TweenPtr KX_Tween::DOShakeScale(const std::shared_ptr<Transform>& t, float durat
 
 TweenPtr KX_Tween::DOPath(const std::shared_ptr<Transform>& t, std::vector<Vector3> path, float duration, int pathType,
                           int pathMode, int resolution, std::optional<platform::Color> gizmoColor) {
+  if (!Usable(t)) return nullptr;
   return Path(t, std::move(path), duration, pathType, pathMode, resolution, gizmoColor, false);
 }
 TweenPtr KX_Tween::DOLocalPath(const std::shared_ptr<Transform>& t, std::vector<Vector3> path, float duration,
                                int pathType, int pathMode, int resolution, std::optional<platform::Color> gizmoColor) {
+  if (!Usable(t)) return nullptr;
   return Path(t, std::move(path), duration, pathType, pathMode, resolution, gizmoColor, true);
 }
 
 TweenPtr KX_Tween::DOAnchorPos(const std::shared_ptr<platform::RectTransform>& r, Vector2 endValue, float duration,
                                bool snapping) {
+  if (!Usable(r)) return nullptr;
   return ValueStart<Vector2>(
       AsTarget(r), [r] { return r->anchoredPosition(); }, [r](Vector2 p) { r->SetAnchoredPosition(p); }, endValue,
       duration, snapping);
 }
 TweenPtr KX_Tween::DOAnchorPos3D(const std::shared_ptr<platform::RectTransform>& r, Vector3 endValue, float duration,
                                  bool snapping) {
+  if (!Usable(r)) return nullptr;
   // The anchored position in x and y, the local depth in z.
   return ValueStart<Vector3>(
       AsTarget(r),
@@ -231,17 +267,20 @@ TweenPtr KX_Tween::DOAnchorPos3D(const std::shared_ptr<platform::RectTransform>&
 }
 TweenPtr KX_Tween::DOSizeDelta(const std::shared_ptr<platform::RectTransform>& r, Vector2 endValue, float duration,
                                bool snapping) {
+  if (!Usable(r)) return nullptr;
   return ValueStart<Vector2>(
       AsTarget(r), [r] { return r->sizeDelta(); }, [r](Vector2 s) { r->SetSizeDelta(s); }, endValue, duration,
       snapping);
 }
 TweenPtr KX_Tween::DOValue(const std::shared_ptr<platform::Slider>& s, float endValue, float duration, bool snapping) {
+  if (!Usable(s)) return nullptr;
   return ValueStart<float>(
       AsTarget(s), [s] { return s->value(); }, [s](float v) { s->SetValue(v); }, endValue, duration, snapping);
 }
 
 TweenPtr KX_Tween::DOShakePosition(const std::shared_ptr<platform::Camera>& c, float duration, Vector3 strength,
                                    int vibrato, float randomness, bool ignoreDepth) {
+  if (!Usable(c)) return nullptr;
   return Start(std::make_shared<tw::ShakeTween>([c] { return c->transform()->localPosition(); },
                                                 [c](Vector3 p) { c->transform()->SetLocalPosition(p); }, strength,
                                                 duration, vibrato, randomness, ignoreDepth),
@@ -249,6 +288,7 @@ TweenPtr KX_Tween::DOShakePosition(const std::shared_ptr<platform::Camera>& c, f
 }
 TweenPtr KX_Tween::DOShakeRotation(const std::shared_ptr<platform::Camera>& c, float duration, Vector3 strength,
                                    int vibrato, float randomness) {
+  if (!Usable(c)) return nullptr;
   return Start(std::make_shared<tw::ShakeTween>([c] { return c->transform()->localEulerAngles(); },
                                                 [c](Vector3 e) { c->transform()->SetLocalEulerAngles(e); }, strength,
                                                 duration, vibrato, randomness, false),

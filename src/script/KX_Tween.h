@@ -22,6 +22,7 @@ class Transform;
 // value the property holds when the tween starts to the end value, with the
 // target as the tween's target (so the control calls find it by the target),
 // and returns it; setTweener then gives it an ease and a completion call.
+// A nil target is a script error; a destroyed one makes no tween (null).
 // Static; keeps nothing between calls. Main thread only.
 class KX_Tween {
   PLATFORM_CLASS_NAME("KX_Tween")

@@ -21,6 +21,7 @@
 #include "platform/storage/Folders.h"
 #include "platform/storage/Settings.h"
 #include "shell/Global.h"
+#include "shell/PackagedCopy.h"
 #include "shell/WGTools.h"
 
 std::int32_t ExternalInterface::idcount = 0;
@@ -177,7 +178,12 @@ bool ExternalInterface::clearCanche() {
   // Only the folder the client was given, whatever the configuration's app
   // name says.
   std::string why;
-  if (!platform::Folders::RemoveFolder(platform::Folders::DataPath(), &why)) {
+  const std::filesystem::path folder = platform::Folders::DataPath();
+  if (!platform::Folders::IsMarked(folder)) {
+    // An earlier version's tree, with boot's unpack marker under its usual name.
+    packaged::AdoptEarlierDataFolder(folder, platform::Folders::PackagePath(), {"lua/forceUnpack.lua"});
+  }
+  if (!platform::Folders::RemoveFolder(folder, &why)) {
     platform::Log::Error("not have permision");
     platform::Log::Debug(why);
     return false;

@@ -89,6 +89,14 @@ void GlobalGenerator::InitAsstes() {
   }
 }
 
+std::vector<std::string> GlobalGenerator::OwnFiles() const {
+  // The unpack marker, as a path relative to the data folder.
+  const std::string data = platform::Folders::DataPathText();
+  std::string marker = markerPath_;
+  if (marker.starts_with(data)) marker.erase(0, data.size());
+  return {marker};
+}
+
 void GlobalGenerator::StartUnpack() { StartCoroutine(loadStreamingAssets()); }
 
 void GlobalGenerator::Fail(const std::string& why) {
@@ -102,7 +110,19 @@ platform::Routine GlobalGenerator::loadStreamingAssets() {
   const std::string dataPath = platform::Folders::DataPathText();
   const std::string archiveCopy = dataPath + "data.zip";
   std::string why;
-  if (!packaged::RecreateFolder(platform::Folders::DataPath(), &why)) {
+  const packaged::FolderStep step =
+      packaged::RecreateFolder(platform::Folders::DataPath(), platform::Folders::PackagePath(), OwnFiles(), &why);
+  if (step == packaged::FolderStep::Refused) {
+    // No permission makes a folder of the user's the client's to empty.
+    Fail("the data folder cannot be used: " + why);
+    co_return;
+  }
+  if (step == packaged::FolderStep::Failed && grantedRetry_) {
+    // Asking again would get the same answer and the same failure, for ever.
+    Fail("cannot prepare the data folder, even with the storage permission granted: " + why);
+    co_return;
+  }
+  if (step == packaged::FolderStep::Failed) {
     Log::Error("boot: cannot prepare the data folder: " + why);
     Log::Debug("CMDID_APP_AND_PERMISSION_REQUEST");
     state_ = State::WaitingForPermission;
@@ -172,9 +192,10 @@ platform::Routine GlobalGenerator::androidCopyFiles() {
   // The clock is read on the main thread: the start just before the job,
   // the end as soon as the frame loop sees it done.
   Log::Debug("start androidCopyFiles time::::" + std::to_string(platform::Time::realtimeSinceStartup()));
-  Loom::RunPolled(job, [sourceRoot, target](PolledJob& base) {
+  Loom::RunPolled(job, [sourceRoot, target, own = OwnFiles()](PolledJob& base) {
     auto& self = static_cast<CopyJob&>(base);
-    self.ok = packaged::RecreateFolder(target, &self.why) && packaged::CopyListedFiles(sourceRoot, target, &self.why);
+    self.ok = packaged::RecreateFolder(target, sourceRoot, own, &self.why) == packaged::FolderStep::Ready &&
+              packaged::CopyListedFiles(sourceRoot, target, &self.why);
   });
   while (!job->IsDone()) co_await platform::NextFrame{};
   Log::Debug("end androidCopyFiles time::::" + std::to_string(platform::Time::realtimeSinceStartup()));
@@ -190,6 +211,7 @@ void GlobalGenerator::android_callbacks(const std::string& reply) {
   Log::Debug("android_callbacks-->" + reply);
   if (reply == "granted") {
     Log::Info("boot: storage permission granted; preparing the data folder again");
+    grantedRetry_ = true;
     StartUnpack();
     return;
   }

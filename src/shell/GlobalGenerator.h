@@ -17,6 +17,8 @@
 //
 // Every way boot can stop short ends in the Failed state with a logged
 // reason; the marker is then not written, so the next start unpacks again.
+// A data folder the client did not make and that holds anything is never
+// emptied: boot stops there (see packaged::RecreateFolder).
 class GlobalGenerator : public platform::GameBehaviour {
   PLATFORM_CLASS("GlobalGenerator")
 
@@ -54,7 +56,8 @@ class GlobalGenerator : public platform::GameBehaviour {
   void callback(const std::string& file);
 
   // Reply to the storage-permission request: "granted" starts the unpack
-  // again from its first step; anything else stops boot.
+  // again from its first step, once: when the folder step fails again, boot
+  // stops rather than asking for ever. Anything else stops boot.
   void android_callbacks(const std::string& reply);
 
   // Kind 2 adds `path` to `files`; kind 1 walks the folder at `path`, first
@@ -71,7 +74,10 @@ class GlobalGenerator : public platform::GameBehaviour {
   platform::Routine androidCopyFiles();
   platform::Routine DeleteFile(std::string file);
   void Fail(const std::string& why);
+  // Files of its own that boot leaves in the data folder, relative to it.
+  std::vector<std::string> OwnFiles() const;
 
   State state_ = State::Idle;
   std::string markerPath_;
+  bool grantedRetry_ = false;
 };

@@ -202,7 +202,9 @@ TEST_F(ClientAppTest, AFifoInPlaceOfTheSettingsFileDoesNotBlockTheStart) {
 TEST_F(ClientAppTest, AFreshDataFolderUnpacksTheSamplePackageAndTheNextRunDoesNot) {
   const fs::path data = home / "game-data";
   const char* const gameLines[] = {"game: started, hello from the sample package",
-                                   "game: the bus says hello to the sample", "game: the timer fired"};
+                                   "game: the bus says hello to the sample",
+                                   "game: SampleBoard placed at (2.0, 1.0, 0.0) under GameManager",
+                                   "game: the timer fired"};
 
   // Enough frames for the game's half-second timer even on a loaded machine.
   auto first = Run({"--frames", "120", "--data", data.string()});
@@ -211,7 +213,7 @@ TEST_F(ClientAppTest, AFreshDataFolderUnpacksTheSamplePackageAndTheNextRunDoesNo
   std::size_t at = 0;
   for (const char* step : {"boot: configuration set", "boot: data folder checked",
                            "boot: no good start recorded yet; unpack needed", "unpacking: 100%",
-                           "boot: script game started", gameLines[0], gameLines[1], gameLines[2],
+                           "boot: script game started", gameLines[0], gameLines[1], gameLines[2], gameLines[3],
                            "stopped after 120 frames"}) {
     const std::size_t found = log.find(step, at);
     ASSERT_NE(found, std::string::npos) << "missing or out of order: " << step << "\n" << log;
@@ -336,6 +338,38 @@ TEST_F(ClientAppTest, ADataFolderThatTakesNoFileEndsTheRunWithAClearMessage) {
             std::string::npos)
       << client.err();
   EXPECT_EQ(client.err().find("stopped after"), std::string::npos) << "no frame ran";
+}
+
+// --data can name a folder of the user's; the first-run unpack once emptied
+// whatever folder it was given.
+TEST_F(ClientAppTest, ADataFolderOfTheUsersIsLeftAsItIsAndAnEarlierVersionsIsStillUsed) {
+  const fs::path documents = home / "Documents";
+  support::WriteFile(documents / "letter.txt", "dear");
+  support::WriteFile(documents / "lua" / "mine.lua", "return 1");
+  auto refused = Run({"--frames", "30", "--data", documents.string()});
+  EXPECT_EQ(refused.Wait(), 0) << refused.err();
+  EXPECT_NE(refused.err().find("boot failed: the data folder cannot be used: refusing to empty '" + documents.string()),
+            std::string::npos)
+      << refused.err();
+  EXPECT_EQ(refused.err().find("game: started"), std::string::npos);
+  EXPECT_EQ(support::ReadFile(documents / "letter.txt"), "dear");
+  EXPECT_EQ(support::ReadFile(documents / "lua" / "mine.lua"), "return 1");
+  EXPECT_EQ(std::distance(fs::recursive_directory_iterator(documents), fs::recursive_directory_iterator()), 3)
+      << "nothing added either";
+
+  // A folder an earlier version unpacked into bears no mark; holding nothing
+  // but the client's own files, it is unpacked into again.
+  const fs::path data = home / "game-data";
+  auto first = Run({"--frames", "60", "--data", data.string()});
+  EXPECT_EQ(first.Wait(), 0) << first.err();
+  ASSERT_TRUE(fs::exists(data / ".palvrenco-data"));
+  fs::remove(data / ".palvrenco-data");
+  fs::remove(data / "lua" / "forceUnpack.lua");  // an unpack is due
+  auto again = Run({"--frames", "120", "--data", data.string()});
+  EXPECT_EQ(again.Wait(), 0) << again.err();
+  EXPECT_NE(again.err().find("holds only the client's own files"), std::string::npos) << again.err();
+  EXPECT_NE(again.err().find("game: started"), std::string::npos) << again.err();
+  EXPECT_TRUE(fs::exists(data / ".palvrenco-data"));
 }
 
 }  // namespace

@@ -89,6 +89,11 @@ class BindingTest : public ::testing::Test {
           name, [key](const Badges& self) { return self.Get(key.c_str()); },
           [key](Badges& self, std::int32_t v) { self.SET(key, v); });
     }
+    // A setter that never stores what it is given: a ring through it never
+    // settles by itself.
+    badges.Property(
+        "bumped", [](const Badges& self) { return self.Get("bumped"); },
+        [](Badges& self, std::int32_t v) { self.SET("bumped", v + 1); });
     badges.Property(
         "caption", [](const Badges& self) { return self.GET("caption", "").ToString(); },
         [](Badges& self, const std::string& v) { self.SET("caption", v); });
@@ -359,6 +364,74 @@ TEST_F(BindingTest, ScriptsReachTheBindingByItsFullName) {
   EXPECT_NE(Method().list.front()->ToString().find(
                 "[BindingRelationship:from:Test.Badges,to:Test.BadgePanel,mode:ONE_WAY]{"),
             std::string::npos);
+}
+
+// Records bound in a ring, or onto themselves, once ended only when the stack
+// overflowed. Each case: who is bound onto whom, what is set, and then every
+// record's values and how many change notices each record sent.
+TEST_F(BindingTest, BindingRingsEndAfterOneRoundWithEveryValueInPlace) {
+  using zu::framework::data::EventCallback;
+  struct Bound {
+    int from, to;
+    ValueDict map;
+    BindingMode mode;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Bound> bindings;
+    const char* property;
+    std::vector<std::vector<std::int32_t>> values;  // per record: propPointNum, emailAllPointNum, bumped
+    std::vector<int> notices;                       // per record
+    const char* checked;                            // then the first record's property is set to 9:
+    std::int32_t lastAfter;                         // what the last record's `checked` reads
+  };
+  const ValueDict point = Map({{"propPointNum", "propPointNum"}});
+  const ValueDict swapped = Map({{"propPointNum", "emailAllPointNum"}, {"emailAllPointNum", "propPointNum"}});
+  const ValueDict bump = Map({{"bumped", "bumped"}});
+  const Case cases[] = {
+      {"two records bound onto each other",
+       {{0, 1, point, BindingMode::ONE_WAY}, {1, 0, point, BindingMode::ONE_WAY}},
+       "propPointNum", {{6, 0, 0}, {6, 0, 0}}, {1, 1}, "propPointNum", 9},
+      {"three records in a two-way ring",
+       {{0, 1, point, BindingMode::TWO_WAY}, {1, 2, point, BindingMode::TWO_WAY}, {2, 0, point, BindingMode::TWO_WAY}},
+       "propPointNum", {{6, 0, 0}, {6, 0, 0}, {6, 0, 0}}, {1, 1, 1}, "propPointNum", 9},
+      {"one record bound onto itself, two fields swapped",
+       {{0, 0, swapped, BindingMode::ONE_WAY}}, "propPointNum", {{6, 6, 0}}, {2}, "emailAllPointNum", 9},
+      {"two records bound onto each other through a setter that never settles",
+       {{0, 1, bump, BindingMode::ONE_WAY}, {1, 0, bump, BindingMode::ONE_WAY}},
+       "bumped", {{0, 0, 8}, {0, 0, 7}}, {2, 1}, "bumped", 10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::shared_ptr<Badges>> records;
+    std::vector<int> notices(c.values.size(), 0);
+    for (std::size_t i = 0; i < c.values.size(); ++i) {
+      records.push_back(std::make_shared<Badges>());
+      records[i]->SET("propPointNum", 0);
+      records[i]->SET("emailAllPointNum", 0);
+      records[i]->SET("bumped", 0);
+    }
+    for (const Bound& b : c.bindings) {
+      Binding::bind(records[static_cast<std::size_t>(b.from)], records[static_cast<std::size_t>(b.to)], b.map, b.mode);
+    }
+    // Counted from here: binding copies what the records already hold.
+    for (std::size_t i = 0; i < records.size(); ++i) {
+      records[i]->addEventListener("count", EventCallback([&notices, i](const auto&) { ++notices[i]; }));
+    }
+    records[0]->SET(c.property, 6);
+    for (std::size_t i = 0; i < records.size(); ++i) {
+      EXPECT_EQ((std::vector<std::int32_t>{records[i]->Get("propPointNum"), records[i]->Get("emailAllPointNum"),
+                                           records[i]->Get("bumped")}),
+                c.values[i])
+          << "record " << i;
+    }
+    EXPECT_EQ(notices, c.notices);
+    // The bindings still work after the ring has ended.
+    records[0]->SET(c.property, 9);
+    EXPECT_EQ(records.back()->Get(c.checked), c.lastAfter);
+    Binding::clear();
+  }
+  EXPECT_TRUE(CopyErrors().empty());
 }
 
 }  // namespace

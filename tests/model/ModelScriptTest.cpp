@@ -90,12 +90,13 @@ TEST_F(ModelScriptTest, ScriptsFillTheSessionAndTheRoomListsByName) {
     item:checkType()
     UserData.loginType = UserData.LoginType.GUEST
     local ok = pcall(UserData.analyzeLoginInfo, '{"golds": "x", "newplayer": "0"}')
+    local nilOk = pcall(UserData.analyzeLoginInfo, nil)
     return UserData.name, UserData.gold, UserData.pkey, #hall.roomlist, hall.roomlist[1].tableName,
            RoomData.FindRoomByID("12401").roomid, RoomData.roomServices[2].port, RoomData.channelsInfo[2].tableName,
-           item.type == GameItemInfo.PRICE_TYPE.PT_STONE, UserData.loginType, ok, UserData.name
+           item.type == GameItemInfo.PRICE_TYPE.PT_STONE, UserData.loginType, ok, UserData.name, nilOk
   )");
   const platform::ValueList values = result.values();
-  ASSERT_EQ(values.size(), 12u);
+  ASSERT_EQ(values.size(), 13u);
   EXPECT_EQ(values[0].AsText(), "Ann Lee");
   EXPECT_EQ(values[1].AsInt(), 125000);
   EXPECT_TRUE(values[2].IsNull()) << "an unset text reads as nil";
@@ -108,6 +109,7 @@ TEST_F(ModelScriptTest, ScriptsFillTheSessionAndTheRoomListsByName) {
   EXPECT_EQ(values[9].AsInt(), 2);
   EXPECT_FALSE(values[10].AsBool()) << "a bad reply is an error to the script";
   EXPECT_EQ(values[11].AsText(), "Ann Lee") << "and changes nothing";
+  EXPECT_TRUE(values[12].AsBool()) << "nil is no reply, not an error";
   EXPECT_EQ(UserData::loginType(), UserData::LoginType::GUEST);
 }
 
@@ -142,6 +144,47 @@ TEST_F(ModelScriptTest, ScriptTablesEncodeAsJsonAndCrossAsItemLists) {
   ASSERT_EQ(values.size(), 2u);
   EXPECT_EQ(values[0].AsText().find("\"list\":[1,2]") != std::string::npos, true) << values[0].AsText();
   EXPECT_TRUE(values[1].IsNull()) << "a function has no JSON form";
+}
+
+// Records bound in rings from a script: each once recursed until the process
+// died, out of reach of pcall. Now each change goes round once.
+TEST_F(ModelScriptTest, ScriptBindingRingsEndAfterOneRound) {
+  const platform::LuaResult result = Run(R"(
+    local B = GetClass('zu.framework.data.binding.Binding')
+    local M = GetClass('zu.framework.data.binding.BindingMode')
+    local function rooms(n)
+      local list, heard = {}, {}
+      for i = 1, n do
+        list[i] = Vorno.Game.RoomInfo()
+        heard[i] = 0
+        list[i]:addEventListener("count", function() heard[i] = heard[i] + 1 end)
+      end
+      return list, heard
+    end
+    local out = {}
+
+    local r, heard = rooms(2)
+    B.bind(r[1], r[2], {onlineNum = "onlineNum"}, M.ONE_WAY, {})
+    B.bind(r[2], r[1], {onlineNum = "onlineNum"}, M.ONE_WAY, {})
+    heard[1], heard[2] = 0, 0
+    local ok, err = pcall(function() r[1].onlineNum = 6 end)
+    out[#out + 1] = table.concat({tostring(ok), r[1].onlineNum, r[2].onlineNum, heard[1], heard[2]}, " ")
+
+    r, heard = rooms(3)
+    for i = 1, 3 do B.bind(r[i], r[i % 3 + 1], {onlineNum = "onlineNum"}, M.TWO_WAY, {}) end
+    for i = 1, 3 do heard[i] = 0 end
+    r[2].onlineNum = 4
+    out[#out + 1] = table.concat({r[1].onlineNum, r[2].onlineNum, r[3].onlineNum, heard[1], heard[2], heard[3]}, " ")
+
+    r = rooms(1)
+    B.bind(r[1], r[1], {onlineNum = "onlineNumStat", onlineNumStat = "onlineNum"}, M.ONE_WAY, {})
+    r[1].onlineNum = 7
+    r[1].onlineNumStat = 8
+    out[#out + 1] = r[1].onlineNum .. " " .. r[1].onlineNumStat
+    B.clear()
+    return table.concat(out, "|")
+  )");
+  EXPECT_EQ(result.first.AsText(), "true 6 6 1 1|4 4 4 1 1 1|8 8");
 }
 
 }  // namespace

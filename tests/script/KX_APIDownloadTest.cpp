@@ -379,4 +379,24 @@ TEST_F(KX_APIDownloadTest, QueriesNeverReachTheLog) {
   for (const std::string& line : log.texts()) EXPECT_EQ(line.find("SECRET"), std::string::npos) << line;
 }
 
+TEST_F(KX_APIDownloadTest, CredentialsInTheAddressStayOutOfTheSavedSettingsAndFileNames) {
+  auto withCredentials = [](const std::string& address) {
+    return "http://user:secret@" + address.substr(std::string("http://").size());
+  };
+  const std::string plain = server.url("/cut/m.zip?at=3000");
+  const std::string url = withCredentials(plain);
+  // A counter an earlier version kept under the whole address.
+  platform::Settings::Current().SetString(url + "DownloadProgress", "0");
+  EXPECT_EQ(Fetch(url), std::optional<bool>(false));
+  EXPECT_EQ(Counter(plain), "3000") << "the cut download's counter, under the address without its credentials";
+  EXPECT_EQ(fs::file_size(Temp(plain)), 3000u);
+  EXPECT_FALSE(HasCounter(url));
+  platform::Settings::Current().Save();
+  EXPECT_EQ(Read(scratch.path() / "settings.json").find("secret"), std::string::npos);
+
+  EXPECT_EQ(Fetch(withCredentials(server.url("/files/m.zip"))), std::optional<bool>(true));
+  EXPECT_EQ(Read(data() / "mod/m.zip"), body);
+  for (const std::string& line : log.texts()) EXPECT_EQ(line.find("secret"), std::string::npos) << line;
+}
+
 }  // namespace

@@ -127,4 +127,46 @@ TEST_F(KX_TweenTest, ADestroyedTargetEndsItsTweenWithoutItsCompletion) {
   EXPECT_EQ(platform::tween::TweenEngine::Current().Count(), 0u);
 }
 
+// Every starter once read its target through a null pointer at the tween's
+// first step when a script gave it none, or the transform of an object
+// destroyed since.
+TEST_F(KX_TweenTest, EveryStarterRefusesAMissingOrDestroyedTarget) {
+  Run(R"lua(
+    starters = {
+      "DOMove(X, V, 1, false)", "DOMoveX(X, 1, 1, false)", "DOMoveY(X, 1, 1, false)", "DOMoveZ(X, 1, 1, false)",
+      "DOLocalMove(X, V, 1)", "DOLocalMove(X, V, 1, false)", "DOLocalMoveX(X, 1, 1, false)",
+      "DOLocalMoveY(X, 1, 1, false)", "DOLocalMoveZ(X, 1, 1, false)", "DORotate(X, V, 1, 0)",
+      "DOLocalRotate(X, V, 1, 0)", "DOScale(X, V, 1)", "DOScale(X, 1, 1, 1, 1)", "DOScaleX(X, 1, 1)",
+      "DOScaleY(X, 1, 1)", "DOScaleZ(X, 1, 1)", "DOLookAt(X, V, 1, 0, nil)", "DOPunchPosition(X, V, 1, 10, 1, false)",
+      "DOPunchScale(X, V, 1, 10, 1)", "DOPunchRotation(X, V, 1, 10, 1)", "DOShakePosition(X, 1, 1, 10, 90, false)",
+      "DOShakePosition(X, 1, 1, 10, 90)", "DOShakeRotation(X, 1, V, 10, 90)", "DOShakeScale(X, 1, 1, 10, 90)",
+      "DOPath(X, {V, V}, 1, 0, 1, 10, nil)", "DOLocalPath(X, {V, V}, 1, 0, 1, 10, nil)",
+      "DOAnchorPos(X, V, 1, false)", "DOAnchorPos3D(X, V, 1, false)", "DOSizeDelta(X, V, 1, false)",
+      "DOValue(X, 1, 1, false)",
+    }
+    V = {x = 1, y = 2, z = 3}
+    function tryAll(target)
+      X = target
+      local failures = {}
+      for _, call in ipairs(starters) do
+        local ok, err = pcall(load("return KX_Tween." .. call))
+        if ok or not tostring(err):find("no target", 1, true) then failures[#failures + 1] = call .. ": " .. tostring(err) end
+      end
+      return table.concat(failures, "\n")
+    end
+  )lua");
+  EXPECT_EQ(Run("return tryAll(nil)").first.AsText(), "");
+  platform::Object::Destroy(box.get());
+  frames.step(kQuarter);
+  EXPECT_EQ(Run("return tryAll(target)").first.AsText(), "") << "the destroyed object's transform reads as nil";
+  frames.steps(2, kQuarter);
+  EXPECT_EQ(platform::tween::TweenEngine::Current().Count(), 0u);
+
+  // The host's own callers may still hold a destroyed target: no tween.
+  EXPECT_EQ(KX_Tween::DOLocalMove(transform(), Vector3{1, 1, 1}, 1), nullptr);
+  EXPECT_EQ(KX_Tween::DOValue(slider, 1, 1), nullptr);
+  EXPECT_THROW(KX_Tween::DOScaleX(nullptr, 1, 1), platform::ScriptError);
+  EXPECT_EQ(platform::tween::TweenEngine::Current().Count(), 0u);
+}
+
 }  // namespace

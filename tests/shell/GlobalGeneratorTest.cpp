@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <thread>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/Configs.h"
@@ -120,6 +122,7 @@ TEST_F(GlobalGeneratorTest, AMissingScriptOrMarkerOrAStaleStampUnpacks) {
     SCOPED_TRACE(row.what);
     fs::remove_all(sandbox.data());
     fs::create_directories(sandbox.data());
+    platform::Folders::MarkFolder(sandbox.data());  // a data folder of the client's
     if (row.entry) support::WriteFile(sandbox.data() / "lua" / "game.lua", "return {}");
     if (row.marker) support::WriteFile(Marker(), std::string(10, '\0'));
     support::WriteFile(sandbox.data() / "stale.txt", "old");
@@ -242,6 +245,86 @@ TEST_F(GlobalGeneratorTest, APermissionRefusalStopsAndGrantedRetries) {
   StepUntil([&] { return Managers() == 1; });
   EXPECT_EQ(Managers(), 1);
   EXPECT_TRUE(fs::exists(blocked / "data" / "lua" / "game.lua"));
+}
+
+// A flag can point the data folder at a folder of the user's; the first-run
+// unpack once emptied it. Each row: what the folder holds (none bears the
+// client's mark), and whether boot may empty it.
+TEST_F(GlobalGeneratorTest, OnlyAFolderOfTheClientsOwnIsEmptied) {
+  struct Row {
+    const char* what;
+    std::vector<std::pair<const char*, const char*>> files;
+    bool link;
+    bool emptied;
+  };
+  const Row rows[] = {
+      {"a folder of the user's", {{"notes.txt", "mine"}, {"photos/a.jpg", "jpeg"}}, false, false},
+      {"an empty folder", {}, false, true},
+      {"an earlier version's tree", {{"lua/game.lua", "old"}, {"lua/forceUnpack.lua", "x"}, {"files.txt", ""}}, false,
+       true},
+      {"an earlier version's tree and a file of the user's",
+       {{"lua/game.lua", "old"}, {"lua/forceUnpack.lua", "x"}, {"lua/mine.lua", "mine"}}, false, false},
+      {"an earlier version's tree and a link", {{"lua/game.lua", "old"}}, true, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    fs::remove_all(sandbox.data());
+    fs::create_directories(sandbox.data());
+    for (const auto& [name, text] : row.files) support::WriteFile(sandbox.data() / name, text);
+    if (row.link) fs::create_symlink(sandbox.package(), sandbox.data() / "link");
+    platform::Settings::Current().SetString("ver_and_vercode", "2.4.0.6");  // an update: unpack
+    platform::Settings::Current().SetInt("other", 3);
+    GlobalGenerator::onlyone.reset();
+    for (const auto& object : GameObject::FindGameObjectsWithTag("Untagged")) {
+      if (object->name() == "GameManager") platform::Object::DestroyImmediate(object.get());
+    }
+    const std::size_t asked = sandbox.host().activityCalls().size();
+    auto boot = Boot();
+    if (row.emptied) {
+      StepUntil([&] { return Unpacked(); });
+      EXPECT_TRUE(Unpacked());
+      EXPECT_TRUE(platform::Folders::IsMarked(sandbox.data()));
+      EXPECT_FALSE(fs::exists(sandbox.data() / "files.txt"));
+      continue;
+    }
+    driver.steps(3);
+    EXPECT_EQ(boot->state(), GlobalGenerator::State::Failed);
+    EXPECT_TRUE(log.Contains("boot failed: the data folder cannot be used: refusing to empty"));
+    EXPECT_EQ(sandbox.host().activityCalls().size(), asked) << "no permission helps here: none is asked for";
+    for (const auto& [name, text] : row.files) EXPECT_EQ(support::ReadFile(sandbox.data() / name), text) << name;
+    EXPECT_EQ(row.link, fs::is_symlink(sandbox.data() / "link"));
+    EXPECT_FALSE(platform::Folders::IsMarked(sandbox.data()));
+    EXPECT_TRUE(platform::Settings::Current().HasKey("other")) << "the settings are kept too";
+    EXPECT_EQ(Managers(), 0);
+  }
+}
+
+// A folder step that fails whatever the host answers: command 201 was once
+// sent again after every "granted", for as long as the client ran.
+TEST_F(GlobalGeneratorTest, BootAsksForThePermissionOnceAndThenStops) {
+  for (int i = 0; i < 40; ++i) sandbox.host().ReplyTo(201, "granted");
+  auto asked = [this] {
+    return std::count_if(sandbox.host().activityCalls().begin(), sandbox.host().activityCalls().end(),
+                         [](const auto& call) { return call.command == 201; });
+  };
+  // A data folder whose parent is a file: it can never be made.
+  const fs::path blocked = sandbox.package().parent_path() / "blocker";
+  support::WriteFile(blocked, "x");
+  platform::Folders::SetDataPath(blocked / "data");
+  auto boot = Boot();
+  driver.steps(30);
+  EXPECT_EQ(boot->state(), GlobalGenerator::State::Failed);
+  EXPECT_EQ(asked(), 1) << "asked once; the retry after \"granted\" failed the same way and ended boot";
+  EXPECT_TRUE(log.Contains("boot failed: cannot prepare the data folder, even with the storage permission granted"));
+
+  // A top-level folder is never the client's to empty: boot stops at once.
+  GlobalGenerator::onlyone.reset();
+  platform::Folders::SetDataPath("/palvrenco-not-a-data-folder");
+  auto second = Boot();
+  driver.steps(5);
+  EXPECT_EQ(second->state(), GlobalGenerator::State::Failed);
+  EXPECT_EQ(asked(), 1);
+  EXPECT_TRUE(log.Contains("refusing to delete '/palvrenco-not-a-data-folder'"));
 }
 
 TEST_F(GlobalGeneratorTest, BootAsksTheScriptHostsPathRuleForItsOwnEntryScript) {

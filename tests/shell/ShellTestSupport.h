@@ -22,6 +22,7 @@ class Sandbox {
               ("shell-test-" + std::to_string(::getpid()) + "-" + std::to_string(next_++))),
         host_(std::make_shared<platform::ScriptedAndroidHost>()) {
     std::filesystem::create_directories(root_ / "data");
+    platform::Folders::MarkFolder(root_ / "data");  // as the client marks a data folder it makes
     std::filesystem::create_directories(root_ / "package");
     platform::Folders::SetDataPath(root_ / "data");
     platform::Folders::SetPackagePath(root_ / "package");

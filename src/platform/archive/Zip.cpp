@@ -122,6 +122,9 @@ class Unpacker {
       : archivePath_(archivePath), root_(folder), options_(options) {}
 
   ZipResult Run() {
+    if (options_.namePrefix.find_first_of("/\\") != std::string::npos) {
+      return Fail("the name prefix " + QuoteInput(options_.namePrefix) + " holds a separator");
+    }
     std::error_code ec;
     total_ = fs::file_size(archivePath_, ec);
     if (ec) return Fail("cannot read the archive: " + ec.message());
@@ -188,6 +191,7 @@ class Unpacker {
       return true;
     }
     std::vector<std::string> parts = Parts(name);
+    if (!parts.empty()) parts.front().insert(0, options_.namePrefix);
     const bool folder = type == AE_IFDIR || name.back() == '/';
     if (folder) {
       if (parts.empty()) return true;  // the target folder itself
@@ -477,6 +481,32 @@ class Packer {
 ZipResult Zip::Unpack(const fs::path& archive, const fs::path& folder, const UnzipOptions& options) {
   ThreadUtf8Locale utf8;
   return Unpacker(archive, folder, options).Run();
+}
+
+bool Zip::EntryNames(const fs::path& archive, std::vector<std::string>* names, std::string* error) {
+  ThreadUtf8Locale utf8;
+  std::unique_ptr<struct archive, ReaderDeleter> reader(archive_read_new());
+  if (!reader) {
+    *error = "out of memory";
+    return false;
+  }
+  archive_read_support_format_zip_seekable(reader.get());
+  if (archive_read_open_filename(reader.get(), archive.c_str(), kReadBlock) != ARCHIVE_OK) {
+    *error = "cannot open " + archive.string() + ": " + ArchiveError(reader.get());
+    return false;
+  }
+  while (true) {
+    archive_entry* entry = nullptr;
+    const int rc = archive_read_next_header(reader.get(), &entry);
+    if (rc == ARCHIVE_EOF) return true;
+    if (rc < ARCHIVE_WARN) {
+      *error = "cannot read " + archive.string() + ": " + ArchiveError(reader.get());
+      return false;
+    }
+    const char* utf8Name = archive_entry_pathname_utf8(entry);
+    const char* raw = utf8Name != nullptr ? utf8Name : archive_entry_pathname(entry);
+    names->push_back(raw != nullptr ? raw : "");
+  }
 }
 
 ZipResult Zip::Pack(const fs::path& archive, const fs::path& folder) {

@@ -30,6 +30,11 @@ struct UnzipOptions {
   // archive past it stops with an error.
   std::uint64_t maxTotalBytes = std::uint64_t{4} << 30;
   ZipProgress progress;  // called on the unpacking thread; may be empty
+  // Put before the first part of every entry's name, for callers that join
+  // their folder and the entry name as plain text ("out" + "a.txt" lands as
+  // "outa.txt" beside "out"). It may hold no separator; the entry's own name
+  // is checked as always, so nothing lands outside `folder`.
+  std::string namePrefix;
 };
 
 // Zip archives (PKZIP, deflate). Touches only the file system and the
@@ -48,6 +53,11 @@ class Zip {
   // logged error; entries finished before it stay.
   static ZipResult Unpack(const std::filesystem::path& archive, const std::filesystem::path& folder,
                           const UnzipOptions& options = {});
+
+  // The entry names of `archive` in archive order (folder entries end in
+  // "/"), from the headers alone. False, with the reason, when it cannot be
+  // read whole.
+  static bool EntryNames(const std::filesystem::path& archive, std::vector<std::string>* names, std::string* error);
 
   // Writes the whole tree under `folder` to `archive`: every file and folder
   // (empty ones too, as "name/" entries), names relative to `folder`, in name

@@ -16,12 +16,12 @@ bool IsSchemeChar(char c) {
 
 }  // namespace
 
-std::string LogSafeUrl(std::string_view url) {
-  url = url.substr(0, url.find_first_of("?#"));
+std::string UrlWithoutUserInfo(std::string_view url) {
   const std::size_t scheme = url.find("://");
-  if (scheme == std::string_view::npos) return std::string(url);
+  // A "://" inside a path or query is no scheme.
+  if (scheme == std::string_view::npos || url.find_first_of("/?#") < scheme) return std::string(url);
   const std::size_t hostStart = scheme + 3;
-  const std::size_t hostEnd = url.find('/', hostStart);
+  const std::size_t hostEnd = url.find_first_of("/?#", hostStart);
   const std::string_view authority = url.substr(hostStart, hostEnd == std::string_view::npos ? url.npos : hostEnd - hostStart);
   const std::size_t at = authority.rfind('@');
   if (at == std::string_view::npos) return std::string(url);
@@ -30,6 +30,8 @@ std::string LogSafeUrl(std::string_view url) {
   if (hostEnd != std::string_view::npos) cut += url.substr(hostEnd);
   return cut;
 }
+
+std::string LogSafeUrl(std::string_view url) { return UrlWithoutUserInfo(url.substr(0, url.find_first_of("?#"))); }
 
 std::string LogSafeText(std::string_view text) {
   std::string out;

@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <mutex>
+#include <optional>
+#include <string>
 #include <system_error>
 #include <vector>
 
@@ -84,7 +86,10 @@ std::string Folders::DataPathText() {
 
 bool Folders::EnsureDataPath(std::string* error) {
   const std::filesystem::path folder = DataPath();
+  std::error_code ec;
+  const bool existed = std::filesystem::exists(std::filesystem::symlink_status(folder, ec));
   if (!CreatePrivateFolders(folder, error)) return false;
+  if (!existed && !MarkFolder(folder, error)) return false;
   // Its mode says little (root, read-only mounts, ACLs): only making a file
   // there shows that the client can keep its files in it.
   const std::filesystem::path probe = folder / (".write-check." + std::to_string(::getpid()));
@@ -165,17 +170,80 @@ bool Folders::CreatePrivateFolders(const std::filesystem::path& folder, std::str
   return true;
 }
 
-bool Folders::RemoveFolder(const std::filesystem::path& folder, std::string* error) {
+namespace {
+
+// The folder as judged: "/name/" is the folder "/name".
+std::filesystem::path Judged(const std::filesystem::path& folder) {
   std::filesystem::path normal = folder.lexically_normal();
-  // "/name/" is the folder "/name": judged without its trailing separator.
   if (!normal.has_filename() && normal.has_relative_path()) normal = normal.parent_path();
+  return normal;
+}
+
+}  // namespace
+
+std::optional<std::string> Folders::RemovalRefusal(const std::filesystem::path& folder) {
+  const std::filesystem::path normal = Judged(folder);
+  const std::string quoted = "'" + folder.string() + "'";
   if (normal.empty() || normal == normal.root_path() || normal.parent_path() == normal.root_path()) {
-    if (error != nullptr) *error = "refusing to delete '" + folder.string() + "': not a folder of the client's";
-    return false;
+    return "refusing to delete " + quoted + ": not a folder of the client's";
   }
   std::error_code ec;
-  if (std::filesystem::exists(std::filesystem::symlink_status(normal, ec))) std::filesystem::remove_all(normal, ec);
-  else ec.clear();  // nothing to delete
+  const auto status = std::filesystem::status(normal, ec);  // through a link: what it points at counts
+  if (!std::filesystem::exists(status)) return std::nullopt;
+  if (!std::filesystem::is_directory(status)) return "refusing to delete " + quoted + ": it is not a folder";
+  if (IsMarked(normal)) return std::nullopt;
+  std::filesystem::directory_iterator entries(normal, ec);
+  if (ec) return "refusing to delete " + quoted + ": cannot look into it: " + ec.message();
+  if (entries == std::filesystem::directory_iterator()) return std::nullopt;
+  return "refusing to empty " + quoted + ": it holds files and the client did not make it (it has no " +
+         std::string(kFolderMark) + " file); nothing was deleted. Give the client a new or empty folder";
+}
+
+bool Folders::IsMarked(const std::filesystem::path& folder) {
+  std::error_code ec;
+  return std::filesystem::is_regular_file(Judged(folder) / kFolderMark, ec);
+}
+
+bool Folders::MarkFolder(const std::filesystem::path& folder, std::string* error) {
+  const std::filesystem::path mark = Judged(folder) / kFolderMark;
+  const int fd = ::open(mark.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) {
+    const int code = errno;
+    if (error != nullptr) *error = "cannot mark '" + folder.string() + "' as the client's: " + ErrnoText(code);
+    return false;
+  }
+  static constexpr char kText[] = "The client made this folder and may empty it.\n";
+  const bool written = ::write(fd, kText, sizeof kText - 1) == static_cast<ssize_t>(sizeof kText - 1);
+  const int code = errno;
+  ::close(fd);
+  if (!written) {
+    if (error != nullptr) *error = "cannot mark '" + folder.string() + "' as the client's: " + ErrnoText(code);
+    return false;
+  }
+  return true;
+}
+
+bool Folders::RemoveFolder(const std::filesystem::path& folder, std::string* error) {
+  if (auto refusal = RemovalRefusal(folder)) {
+    if (error != nullptr) *error = std::move(*refusal);
+    return false;
+  }
+  const std::filesystem::path normal = Judged(folder);
+  std::error_code ec;
+  const auto status = std::filesystem::symlink_status(normal, ec);
+  if (!std::filesystem::exists(status)) return true;  // nothing to delete
+  if (std::filesystem::is_directory(status)) {
+    // Everything but the mark, then the mark, then the folder.
+    std::vector<std::filesystem::path> inside;
+    for (std::filesystem::directory_iterator it(normal, ec), end; !ec && it != end; it.increment(ec)) {
+      if (it->path().filename() != kFolderMark) inside.push_back(it->path());
+    }
+    for (const auto& path : inside) {
+      if (ec) break;
+      std::filesystem::remove_all(path, ec);
+    }
+  }
+  if (!ec) std::filesystem::remove_all(normal, ec);
   if (ec) {
     if (error != nullptr) *error = "cannot delete '" + folder.string() + "': " + ec.message();
     return false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace platform {
@@ -21,6 +22,8 @@ class Folders {
   static std::string DataPathText();
   // Creates the data folder and any missing parents, private to the user,
   // and checks that a file can be made in it; false with the reason if not.
+  // A data folder it creates gets the client's mark; one that exists keeps
+  // what it holds, unmarked or not.
   static bool EnsureDataPath(std::string* error = nullptr);
 
   // The read-only packaged content. Empty until the app sets it.
@@ -39,9 +42,21 @@ class Folders {
   static bool CreatePrivateFolders(const std::filesystem::path& folder, std::string* error = nullptr);
 
   // Deletes `folder` with everything in it, when it exists (a link is removed,
-  // not followed). The root and top-level folders are refused: no folder the
-  // client owns is one, and a wrong setting must not empty a disk.
+  // not followed). Refused (see RemovalRefusal) unless the folder is the
+  // client's own. The mark goes last, so a removal cut short leaves a folder
+  // that is still known as the client's.
   static bool RemoveFolder(const std::filesystem::path& folder, std::string* error = nullptr);
+  // Why the client must not delete `folder`, or nothing when it may: the
+  // root, a top-level folder, something that is not a folder, and a folder
+  // that holds anything but bears no mark (a flag can point the data folder
+  // at a folder of the user's). A missing or empty folder may go.
+  static std::optional<std::string> RemovalRefusal(const std::filesystem::path& folder);
+
+  // The file by which the client knows a folder it made as its data folder.
+  static constexpr const char* kFolderMark = ".palvrenco-data";
+  static bool IsMarked(const std::filesystem::path& folder);
+  // Puts the mark into `folder`, which exists; false with the reason if not.
+  static bool MarkFolder(const std::filesystem::path& folder, std::string* error = nullptr);
 };
 
 }  // namespace platform

@@ -148,6 +148,14 @@ TEST(LogSafeUrlTest, QueriesFragmentsAndCredentialsNeverReachALogLine) {
       {"not a url?q", "not a url"},
   };
   for (const Case& c : urls) EXPECT_EQ(LogSafeUrl(c.in), c.out) << c.in;
+  // Keys and file names keep all but the credentials.
+  const Case keys[] = {
+      {"http://user:secret@host/bj", "http://host/bj"},
+      {"https://u@h:8080?sk=1#f", "https://h:8080?sk=1#f"},
+      {"http://h/a?next=http://u:p@x/", "http://h/a?next=http://u:p@x/"},
+      {"page?u=ftp://u:p@x", "page?u=ftp://u:p@x"},
+  };
+  for (const Case& c : keys) EXPECT_EQ(UrlWithoutUserInfo(c.in), c.out) << c.in;
   EXPECT_EQ(LogSafeText("malformed address 'HTTP://h/x?sk=1' and http://u@h/?t=2 end"),
             "malformed address 'HTTP://h/x' and http://h/ end");
   EXPECT_EQ(LogSafeText("unsupported scheme \"ftp\" in \"ftp://h/x?sk=1\""), "unsupported scheme \"ftp\" in \"ftp://h/x\"");

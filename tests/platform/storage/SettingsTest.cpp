@@ -641,7 +641,9 @@ TEST_F(FoldersTest, AnExistingFolderThatTakesNoFileIsRefused) {
   Folders::SetDataPath(dir_ / "open");
   std::string error;
   EXPECT_TRUE(Folders::EnsureDataPath(&error)) << error;
-  EXPECT_TRUE(fs::is_empty(dir_ / "open")) << "the check leaves nothing behind";
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "open"), fs::directory_iterator()), 1)
+      << "the check leaves nothing behind but the client's mark";
+  EXPECT_TRUE(Folders::IsMarked(dir_ / "open"));
   Folders::SetDataPath({});
   if (::geteuid() != 0) ::chmod((dir_ / "locked").c_str(), 0700);
 }
