@@ -228,12 +228,8 @@ void BlackJackSocketHandler::LateUpdate() {
 }
 
 void BlackJackSocketHandler::OnUpdate(float /*delta*/) {
-  {
-    std::lock_guard lock(listLock_);
-    if (handleStatus_ != HandleStatus::IDLE || msgData_.empty()) return;
-  }
+  if (handleStatus_ != HandleStatus::IDLE || queue_.Size() == 0) return;
   HandleFirstFrame();
-  std::lock_guard lock(listLock_);
   handleStatus_ = HandleStatus::HANDLING;
 }
 
