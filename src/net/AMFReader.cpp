@@ -20,7 +20,7 @@ class DepthGuard {
   explicit DepthGuard(int& depth) : depth_(depth) {
     if (++depth_ > AMFReader::kMaxDepth) {
       --depth_;
-      throw AmfxException("AMF3 values nest deeper than " + std::to_string(AMFReader::kMaxDepth) + " levels");
+      throw AmfxLimitException("AMF3 values nest deeper than " + std::to_string(AMFReader::kMaxDepth) + " levels");
     }
   }
   ~DepthGuard() { --depth_; }

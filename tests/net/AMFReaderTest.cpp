@@ -168,8 +168,8 @@ TEST(AMFReaderTest, NestingIsBounded) {
     return std::make_shared<ByteArray>(bytes);
   };
   EXPECT_NO_THROW(nested(AMFReader::kMaxDepth - 1)->ReadObject());
-  EXPECT_THROW(nested(AMFReader::kMaxDepth)->ReadObject(), AmfxException);
-  EXPECT_THROW(nested(100000)->ReadObject(), AmfxException);
+  EXPECT_THROW(nested(AMFReader::kMaxDepth)->ReadObject(), AmfxLimitException);
+  EXPECT_THROW(nested(100000)->ReadObject(), AmfxLimitException);
 }
 
 TEST(AMFReaderTest, NamedArrayEntriesAreBoundedPerStream) {
