@@ -19,8 +19,9 @@ ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" --timeout 30
 fuzz_build="${PALVRENCO_FUZZ_BUILD:-$root/build-fuzz}"
 CC=clang-14 CXX=clang++-14 cmake -S "$root" -B "$fuzz_build" -G Ninja -DCMAKE_BUILD_TYPE=None -DCMAKE_CXX_FLAGS=-O1 \
   -DPALVRENCO_FUZZ=ON -DPALVRENCO_TESTS=OFF -DPALVRENCO_BENCH=OFF >/dev/null
-cmake --build "$fuzz_build" --parallel "$(nproc)" --target amf_reader_fuzz frame_cutter_fuzz audio_decoder_fuzz
-for target in amf_reader frame_cutter audio_decoder; do
+cmake --build "$fuzz_build" --parallel "$(nproc)" --target amf_reader_fuzz frame_cutter_fuzz chat_record_fuzz game_frame_fuzz \
+  audio_decoder_fuzz
+for target in amf_reader frame_cutter chat_record game_frame audio_decoder; do
   if ! replay="$("$fuzz_build/fuzz/${target}_fuzz" "$root/fuzz/corpus/$target"/* 2>&1)"; then
     printf '%s\n' "$replay"
     echo "fuzz target ${target}_fuzz failed on its seed corpus" >&2

@@ -20,7 +20,7 @@ class DepthGuard {
   explicit DepthGuard(int& depth) : depth_(depth) {
     if (++depth_ > AMFReader::kMaxDepth) {
       --depth_;
-      throw AmfxException("AMF3 values nest deeper than " + std::to_string(AMFReader::kMaxDepth) + " levels");
+      throw AmfxLimitException("AMF3 values nest deeper than " + std::to_string(AMFReader::kMaxDepth) + " levels");
     }
   }
   ~DepthGuard() { --depth_; }
@@ -108,6 +108,13 @@ std::size_t AMFReader::Add(platform::Value value, Kind kind, bool open) {
   return objects_.size() - 1;
 }
 
+void AMFReader::Finish(std::size_t slot, const Shape& shape) {
+  Entry& entry = objects_[slot];
+  entry.finished = true;
+  entry.height = shape.height;
+  entry.size = shape.size;
+}
+
 const AMFReader::Entry& AMFReader::Reference(std::int32_t header) const {
   const auto index = static_cast<std::size_t>(header >> 1);
   if (index >= objects_.size()) {
@@ -115,6 +122,37 @@ const AMFReader::Entry& AMFReader::Reference(std::int32_t header) const {
                         std::to_string(objects_.size()));
   }
   return objects_[index];
+}
+
+const AMFReader::Entry& AMFReader::Referred(std::int32_t header, Shape& shape) const {
+  const Entry& entry = Reference(header);
+  if (entry.open) {
+    shape = Shape{true, 0, 8};  // a weak link: it owns nothing and is not descended into
+  } else if (!entry.finished) {
+    throw AmfxException("an AMF3 reference names a value that could not be read");
+  } else {
+    shape = Shape{false, entry.height, entry.size};
+  }
+  return entry;
+}
+
+void AMFReader::Grow(Shape& parent, const Shape& child) const {
+  const std::uint32_t height = child.back ? 0 : child.height;
+  if (height >= parent.height) parent.height = height + 1;
+  if (parent.height > static_cast<std::uint32_t>(kMaxDepth)) {
+    throw AmfxLimitException("AMF3 values nest deeper than " + std::to_string(kMaxDepth) +
+                             " levels, references included");
+  }
+  AddSize(parent, child.size);
+}
+
+void AMFReader::AddSize(Shape& shape, std::uint64_t size) const {
+  // Saturates: sizes multiply through references, so they may not fit.
+  shape.size = size > kMaxExpandedBytes ? kMaxExpandedBytes + 1 : std::min(shape.size + size, kMaxExpandedBytes + 1);
+  if (shape.size > kMaxExpandedBytes - expanded_) {
+    throw AmfxLimitException("AMF3 values expand to more than " + std::to_string(kMaxExpandedBytes) +
+                             " bytes in one stream, texts counted at every reference");
+  }
 }
 
 const platform::Value& AMFReader::StringEntry() {
@@ -135,28 +173,39 @@ const platform::Value& AMFReader::StringEntry() {
 
 platform::Value AMFReader::StringValue() { return StringEntry(); }
 
+platform::Value AMFReader::NameValue(Shape& holder) {
+  platform::Value name = StringEntry();
+  AddSize(holder, name.AsText().size());
+  return name;
+}
+
 std::string AMFReader::ReadAMF3String() { return StringEntry().AsText(); }
 
 platform::Value AMFReader::ReadAMF3Data() { return ReadAMF3Data(stream_.TakeByte()); }
 
 platform::Value AMFReader::ReadAMF3Data(std::uint8_t marker) {
-  bool back = false;
-  return Read(marker, &back);
-}
-
-platform::Value AMFReader::ReadElement(bool* back) { return Read(stream_.TakeByte(), back); }
-
-platform::Value AMFReader::ReadListElement() {
-  bool back = false;
-  platform::Value value = ReadElement(&back);
-  // A list cannot hold a weak link; a list or dictionary that contains one
-  // of its own holders is refused rather than leaked.
-  if (back) throw AmfxException("an AMF3 array refers back to a value that contains it");
+  Shape shape;
+  platform::Value value = Read(marker, shape);
+  Shape total;
+  AddSize(total, shape.size);
+  expanded_ += shape.size;
   return value;
 }
 
-platform::Value AMFReader::Read(std::uint8_t marker, bool* back) {
+platform::Value AMFReader::ReadElement(Shape& shape) { return Read(stream_.TakeByte(), shape); }
+
+platform::Value AMFReader::ReadHeld(Shape& parent) {
+  Shape child;
+  platform::Value value = ReadElement(child);
+  Grow(parent, child);
+  // The container that holds this one, still being read: held weakly, the
+  // graph is freed with its last outside holder.
+  return child.back ? platform::Value::WeakLink(value) : value;
+}
+
+platform::Value AMFReader::Read(std::uint8_t marker, Shape& shape) {
   DepthGuard depth(depth_);
+  shape = Shape{false, 0, 8};
   switch (marker) {
     case AMF3TypeCode::Undefined:
     case AMF3TypeCode::Null: return {};
@@ -164,68 +213,80 @@ platform::Value AMFReader::Read(std::uint8_t marker, bool* back) {
     case AMF3TypeCode::BooleanTrue: return true;
     case AMF3TypeCode::Integer: return ReadAMF3IntegerData();
     case AMF3TypeCode::Number: return ReadDouble();
-    case AMF3TypeCode::String: return StringValue();
+    case AMF3TypeCode::String: {
+      platform::Value text = StringValue();
+      shape.size += text.AsText().size();
+      return text;
+    }
     case AMF3TypeCode::Xml2:
-    case AMF3TypeCode::Xml: return ReadXml();
-    case AMF3TypeCode::DateTime: return ReadDate();
-    case AMF3TypeCode::Array: return ReadArray(back);
-    case AMF3TypeCode::Object: return ReadObject(back);
-    case AMF3TypeCode::ByteArray: return ReadByteArray();
-    case AMF3TypeCode::IntVector: return ReadVector(Kind::IntVector, 4);
-    case AMF3TypeCode::UIntVector: return ReadVector(Kind::UIntVector, 4);
-    case AMF3TypeCode::NumberVector: return ReadVector(Kind::DoubleVector, 8);
-    case AMF3TypeCode::ObjectVector: return ReadObjectVector(back);
+    case AMF3TypeCode::Xml: return ReadXml(shape);
+    case AMF3TypeCode::DateTime: return ReadDate(shape);
+    case AMF3TypeCode::Array: return ReadArray(shape);
+    case AMF3TypeCode::Object: return ReadObject(shape);
+    case AMF3TypeCode::ByteArray: return ReadByteArray(shape);
+    case AMF3TypeCode::IntVector: return ReadVector(Kind::IntVector, 4, shape);
+    case AMF3TypeCode::UIntVector: return ReadVector(Kind::UIntVector, 4, shape);
+    case AMF3TypeCode::NumberVector: return ReadVector(Kind::DoubleVector, 8, shape);
+    case AMF3TypeCode::ObjectVector: return ReadObjectVector(shape);
     case AMF3TypeCode::Dictionary: throw UnexpectedAMF();
     default: throw AmfxException("no AMF3 value has the marker " + std::to_string(marker));
   }
 }
 
-platform::Value AMFReader::ReadDate() {
+platform::Value AMFReader::ReadDate(Shape& shape) {
   const std::int32_t header = Header();
   if ((header & 1) == 0) {
-    const Entry& entry = Reference(header);
+    const Entry& entry = Referred(header, shape);
     if (entry.kind != Kind::Date) throw AmfxException("an AMF3 date refers to an entry that is not a date");
     return entry.value;
   }
   // Milliseconds since 1970-01-01 UTC: one instant, shown in local time by whoever shows it.
   platform::Value date(platform::DateTime{ReadDouble()});
-  Add(date, Kind::Date);
+  Finish(Add(date, Kind::Date), shape);
   return date;
 }
 
-platform::Value AMFReader::ReadXml() {
+platform::Value AMFReader::ReadXml(Shape& shape) {
   const std::int32_t header = Header();
   if ((header & 1) == 0) {
-    const Entry& entry = Reference(header);
-    return XmlDocument::Parse(entry.kind == Kind::XmlText ? entry.value.AsText() : std::string());
+    const Entry& entry = Referred(header, shape);
+    if (entry.kind != Kind::XmlText) {
+      shape = Shape{};
+      return XmlDocument::Parse(std::string());
+    }
+    // Every reference parses a copy of its own: counted before it is made.
+    Shape copy;
+    AddSize(copy, shape.size);
+    return XmlDocument::Parse(entry.value.AsText());
   }
   std::string text = ReadUTF(static_cast<std::size_t>(header >> 1));
-  Add(platform::Value(text), Kind::XmlText);
+  shape.size += text.size();
+  Finish(Add(platform::Value(text), Kind::XmlText), shape);
   return XmlDocument::Parse(std::move(text));
 }
 
-platform::Value AMFReader::ReadByteArray() {
+platform::Value AMFReader::ReadByteArray(Shape& shape) {
   const std::int32_t header = Header();
   if ((header & 1) == 0) {
-    const Entry& entry = Reference(header);
-    return entry.kind == Kind::Bytes ? entry.value : platform::Value();
+    const Entry& entry = Referred(header, shape);
+    if (entry.kind == Kind::Bytes) return entry.value;
+    shape = Shape{};
+    return {};
   }
   const auto length = static_cast<std::size_t>(header >> 1);
   const std::uint8_t* bytes = stream_.Take(length);
   platform::Value value(std::make_shared<ByteArray>(std::vector<std::uint8_t>(bytes, bytes + length)));
-  Add(value, Kind::Bytes);
+  shape.size += length;
+  Finish(Add(value, Kind::Bytes), shape);
   return value;
 }
 
-platform::Value AMFReader::ReadArray(bool* back) {
+platform::Value AMFReader::ReadArray(Shape& shape) {
   const std::int32_t header = Header();
-  if ((header & 1) == 0) {
-    const Entry& entry = Reference(header);
-    *back = entry.open;
-    return entry.value;
-  }
+  if ((header & 1) == 0) return Referred(header, shape).value;
   const auto count = static_cast<std::size_t>(header >> 1);
-  platform::Value key = StringValue();
+  shape = Shape{false, 1, 8};
+  platform::Value key = NameValue(shape);
   if (key.AsText().empty()) {
     // Every element takes at least its marker byte.
     if (count > stream_.Available()) throw EndOfStreamException("an AMF3 array announces more elements than bytes remain");
@@ -233,7 +294,8 @@ platform::Value AMFReader::ReadArray(bool* back) {
     list->reserve(count);
     const std::size_t slot = Add(platform::Value::SharedList(list), Kind::List);
     OpenEntry open(objects_, slot);
-    for (std::size_t i = 0; i < count; ++i) list->push_back(ReadListElement());
+    for (std::size_t i = 0; i < count; ++i) list->push_back(ReadHeld(shape));
+    Finish(slot, shape);
     return objects_[slot].value;
   }
   auto dict = std::make_shared<platform::ValueDict>();
@@ -241,40 +303,45 @@ platform::Value AMFReader::ReadArray(bool* back) {
   OpenEntry open(objects_, slot);
   const auto budget = [this](std::size_t more) {
     if (more > kMaxDictionaryEntries - dictionaryEntries_) {
-      throw AmfxException("AMF3 arrays with named entries hold more than " + std::to_string(kMaxDictionaryEntries) +
-                          " entries in one stream");
+      throw AmfxLimitException("AMF3 arrays with named entries hold more than " + std::to_string(kMaxDictionaryEntries) +
+                               " entries in one stream");
     }
     dictionaryEntries_ += more;
   };
   while (!key.AsText().empty()) {
-    platform::Value value = ReadListElement();
+    platform::Value value = ReadHeld(shape);
     if (!dict->Has(key.AsText())) budget(1);
     dict->Set(key.AsText(), std::move(value));
-    key = StringValue();
+    key = NameValue(shape);
   }
   if (count > stream_.Available()) throw EndOfStreamException("an AMF3 array announces more elements than bytes remain");
   budget(count);
   for (std::size_t i = 0; i < count; ++i) {
     const std::string index = std::to_string(i);
     if (dict->Has(index)) throw AmfxException("an AMF3 array has the key " + index + " twice");
-    dict->Set(index, ReadListElement());
+    dict->Set(index, ReadHeld(shape));
   }
+  Finish(slot, shape);
   return objects_[slot].value;
 }
 
-platform::Value AMFReader::ReadVector(Kind kind, std::size_t width) {
+platform::Value AMFReader::ReadVector(Kind kind, std::size_t width, Shape& shape) {
   const std::int32_t header = Header();
   if ((header & 1) == 0) {
-    const Entry& entry = Reference(header);
-    return entry.kind == kind ? entry.value : platform::Value();
+    const Entry& entry = Referred(header, shape);
+    if (entry.kind == kind) return entry.value;
+    shape = Shape{};
+    return {};
   }
   const auto count = static_cast<std::size_t>(header >> 1);
   ReadAMF3IntegerData();  // the fixed-length flag: the host's lists are never read-only
   if (count > stream_.Available() / width) throw EndOfStreamException("an AMF3 vector announces more elements than bytes remain");
+  shape = Shape{false, 1, 8};
+  AddSize(shape, std::uint64_t{8} * count);
   auto list = std::make_shared<platform::ValueList>();
   list->reserve(count);
   platform::Value value = platform::Value::SharedList(list);
-  Add(value, kind);
+  const std::size_t slot = Add(value, kind);
   for (std::size_t i = 0; i < count; ++i) {
     switch (kind) {
       case Kind::IntVector: list->emplace_back(ReadInt32()); break;
@@ -282,30 +349,32 @@ platform::Value AMFReader::ReadVector(Kind kind, std::size_t width) {
       default: list->emplace_back(ReadDouble()); break;
     }
   }
+  Finish(slot, shape);
   return value;
 }
 
-platform::Value AMFReader::ReadObjectVector(bool* back) {
+platform::Value AMFReader::ReadObjectVector(Shape& shape) {
   const std::int32_t header = Header();
   if ((header & 1) == 0) {
-    const Entry& entry = Reference(header);
-    if (entry.kind != Kind::ObjectVector && entry.kind != Kind::List) return {};
-    *back = entry.open;
-    return entry.value;
+    const Entry& entry = Referred(header, shape);
+    if (entry.kind == Kind::ObjectVector || entry.kind == Kind::List) return entry.value;
+    shape = Shape{};
+    return {};
   }
   const auto count = static_cast<std::size_t>(header >> 1);
   ReadAMF3IntegerData();  // the fixed-length flag, as for the other vectors
   const std::string typeName = ReadAMF3String();
   if (!typeName.empty()) throw AmfxException("an AMF3 vector of " + typeName + " objects cannot be read: no class mapping");
   if (count > stream_.Available()) throw EndOfStreamException("an AMF3 vector announces more elements than bytes remain");
+  shape = Shape{false, 1, 8};
   auto list = std::make_shared<platform::ValueList>();
   list->reserve(count);
   const std::size_t slot = Add(platform::Value::SharedList(list), Kind::ObjectVector);
   OpenEntry open(objects_, slot);
-  for (std::size_t i = 0; i < count; ++i) list->push_back(ReadListElement());
+  for (std::size_t i = 0; i < count; ++i) list->push_back(ReadHeld(shape));
+  Finish(slot, shape);
   return objects_[slot].value;
 }
-
 std::shared_ptr<const ClassDefinition> AMFReader::ReadClassDefinition(std::int32_t handle) {
   if ((handle & 1) == 0) {
     const auto index = static_cast<std::size_t>(handle >> 1);
@@ -334,13 +403,9 @@ std::shared_ptr<const ClassDefinition> AMFReader::ReadClassDefinition(std::int32
   return traits;
 }
 
-platform::Value AMFReader::ReadObject(bool* back) {
+platform::Value AMFReader::ReadObject(Shape& shape) {
   const std::int32_t header = Header();
-  if ((header & 1) == 0) {
-    const Entry& entry = Reference(header);
-    *back = entry.open;
-    return entry.value;
-  }
+  if ((header & 1) == 0) return Referred(header, shape).value;
   const std::shared_ptr<const ClassDefinition> traits = ReadClassDefinition(header >> 1);
   // No AMF3 class maps to a host class: a typed object keeps its name.
   auto object = traits->IsTypedObject() ? std::make_shared<ASObject>(traits->ClassName()) : std::make_shared<ASObject>();
@@ -350,18 +415,16 @@ platform::Value AMFReader::ReadObject(bool* back) {
   if (traits->IsExternalizable()) {
     throw AmfxException(AmfText("Externalizable_CastFail", traits->IsTypedObject() ? traits->ClassName() : "ASObject"));
   }
-  const auto store = [&object, this](const std::string& name) {
-    bool cycle = false;
-    platform::Value value = ReadElement(&cycle);
-    if (cycle) {
-      object->SetBackReference(name, value);
-    } else {
-      object->Set(name, std::move(value));
-    }
-  };
-  for (const ClassMember& member : traits->Members()) store(member.name);
-  if (traits->IsDynamic()) {
-    for (std::string name = ReadAMF3String(); !name.empty(); name = ReadAMF3String()) store(name);
+  shape = Shape{false, 1, 8};
+  for (const ClassMember& member : traits->Members()) {
+    AddSize(shape, member.name.size());
+    object->Set(member.name, ReadHeld(shape));
   }
+  if (traits->IsDynamic()) {
+    for (platform::Value name = NameValue(shape); !name.AsText().empty(); name = NameValue(shape)) {
+      object->Set(name.AsText(), ReadHeld(shape));
+    }
+  }
+  Finish(slot, shape);
   return objects_[slot].value;
 }

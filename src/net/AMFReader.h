@@ -23,6 +23,18 @@
 // against the bytes left, a reference against its table, nesting against
 // kMaxDepth. Every failure is an exception to the caller; the position then
 // stays where the failure happened.
+//
+// References make a value larger than its bytes, so what the values become
+// is bounded too (an AmfxLimitException beyond): a finished value nests at
+// most kMaxDepth containers deep also through references (freeing it, or
+// turning it into text, descends that far), and all values read from one
+// stream expand to at most kMaxExpandedBytes together, counting each text,
+// byte array and container in full every time it is referred to.
+//
+// A reference back to a container still being read around it (a graph that
+// holds itself) is kept as a weak link (Value::WeakLink, or an ASObject
+// member's back reference), so the graph keeps its identity and is freed
+// with its last outside holder.
 class AMFReader {
  public:
   static constexpr int kMaxDepth = 256;
@@ -30,6 +42,11 @@ class AMFReader {
   // one stream hold at most this many entries together: filling one costs
   // a look-up per entry that grows with its size.
   static constexpr std::size_t kMaxDictionaryEntries = 4096;
+  // The expanded size of everything read from one stream: four times the
+  // largest chat body, so any body without references fits. A value counts
+  // 8 bytes, a text, byte array or XML text its length besides, a member or
+  // named entry its name's length besides, a container all it holds.
+  static constexpr std::uint64_t kMaxExpandedBytes = std::uint64_t{64} << 20;
 
   explicit AMFReader(MemoryStream& stream);
   AMFReader(const AMFReader&) = delete;
@@ -64,46 +81,66 @@ class AMFReader {
   // An AMF3 string without its marker.
   std::string ReadAMF3String();
 
+  // What the values read so far expand to, as kMaxExpandedBytes counts it.
+  std::uint64_t ExpandedBytes() const { return expanded_; }
+
   std::size_t ObjectReferenceCount() const { return objects_.size(); }
   std::size_t StringReferenceCount() const { return strings_.size(); }
   std::size_t ClassReferenceCount() const { return traits_.size(); }
 
  private:
   enum class Kind : std::uint8_t { Date, XmlText, Bytes, List, Dict, IntVector, UIntVector, DoubleVector, ObjectVector, Object };
+  // What a value read amounts to once finished.
+  struct Shape {
+    bool back = false;         // a reference to a container still being read around it
+    std::uint32_t height = 0;  // containers nested in it, itself included
+    std::uint64_t size = 0;    // its expanded size
+  };
   struct Entry {
     platform::Value value;
     Kind kind;
     bool open;  // still being filled: a reference to it closes a cycle
+    bool finished = false;  // read whole: a reference to a value that failed is refused
+    std::uint32_t height = 0;
+    std::uint64_t size = 0;
   };
-  // The value for a marker; *back is set when it is a reference to a
-  // container still being read around it.
-  platform::Value Read(std::uint8_t marker, bool* back);
-  platform::Value ReadElement(bool* back);
-  // A value inside a list or a dictionary, where a cycle cannot be held weakly.
-  platform::Value ReadListElement();
+  // The value for a marker and its shape.
+  platform::Value Read(std::uint8_t marker, Shape& shape);
+  platform::Value ReadElement(Shape& shape);
+  // A value held by a container of `parent`'s shape: a reference back to
+  // an open container becomes a weak link; height and size add up.
+  platform::Value ReadHeld(Shape& parent);
+  // One more finished container level or expanded size: refused beyond the bounds.
+  void Grow(Shape& parent, const Shape& child) const;
+  void AddSize(Shape& shape, std::uint64_t size) const;
+  const Entry& Referred(std::int32_t header, Shape& shape) const;
 
   std::uint64_t Fixed(std::size_t width);
   std::int32_t Header();
   std::size_t Add(platform::Value value, Kind kind, bool open = false);
+  void Finish(std::size_t slot, const Shape& shape);
   const Entry& Reference(std::int32_t header) const;
   std::shared_ptr<const ClassDefinition> ReadClassDefinition(std::int32_t handle);
   // The string's table entry (or the empty text), valid until the table grows.
   const platform::Value& StringEntry();
   platform::Value StringValue();
+  // A name (member or entry key), counted into the shape of what holds it.
+  platform::Value NameValue(Shape& holder);
 
-  platform::Value ReadDate();
-  platform::Value ReadXml();
-  platform::Value ReadByteArray();
-  platform::Value ReadArray(bool* back);
-  platform::Value ReadVector(Kind kind, std::size_t width);
-  platform::Value ReadObjectVector(bool* back);
-  platform::Value ReadObject(bool* back);
+  platform::Value ReadDate(Shape& shape);
+  platform::Value ReadXml(Shape& shape);
+  platform::Value ReadByteArray(Shape& shape);
+  platform::Value ReadArray(Shape& shape);
+  platform::Value ReadVector(Kind kind, std::size_t width, Shape& shape);
+  platform::Value ReadObjectVector(Shape& shape);
+  platform::Value ReadObject(Shape& shape);
 
   MemoryStream& stream_;
   int endian_ = 0;
   bool bigEndian_ = false;
   int depth_ = 0;
   std::size_t dictionaryEntries_ = 0;
+  std::uint64_t expanded_ = 0;  // of the values finished at the top level
   std::vector<Entry> objects_;
   std::vector<platform::Value> strings_;
   std::vector<std::shared_ptr<const ClassDefinition>> traits_;

@@ -17,28 +17,6 @@ ASObject::ASObject(const platform::ValueDict& entries) {
   for (const auto& [key, value] : entries) Set(key.text(), value);
 }
 
-platform::Value ASObject::Read(const Entry& entry) {
-  using T = platform::Value::Type;
-  switch (entry.backKind) {
-    case T::None: return entry.value;
-    case T::List:
-      if (auto list = std::static_pointer_cast<platform::ValueList>(entry.back.lock())) {
-        return platform::Value::SharedList(std::move(list));
-      }
-      return {};
-    case T::Dict:
-      if (auto dict = std::static_pointer_cast<platform::ValueDict>(entry.back.lock())) {
-        return platform::Value::SharedDict(std::move(dict));
-      }
-      return {};
-    default:
-      if (auto object = std::static_pointer_cast<platform::HostObject>(entry.back.lock())) {
-        return platform::Value(std::move(object));
-      }
-      return {};
-  }
-}
-
 const ASObject::Entry* ASObject::Slot(std::string_view key) const {
   if (index_) {
     auto it = index_->find(std::string(key));
@@ -55,11 +33,7 @@ ASObject::Entry* ASObject::Slot(std::string_view key) {
 }
 
 ASObject::Entry& ASObject::Place(std::string_view key) {
-  if (Entry* found = Slot(key)) {
-    found->back.reset();
-    found->backKind = platform::Value::Type::None;
-    return *found;
-  }
+  if (Entry* found = Slot(key)) return *found;
   if (slots_.empty()) slots_.reserve(4);  // the usual chat object's few members, without regrowing
   Entry& entry = slots_.emplace_back();
   entry.key = std::string(key);
@@ -113,23 +87,7 @@ std::vector<std::string> ASObject::Keys() const {
 }
 
 void ASObject::SetBackReference(std::string_view key, const platform::Value& target) {
-  using T = platform::Value::Type;
-  std::weak_ptr<void> weak;
-  T kind = target.type();
-  if (kind == T::List) {
-    weak = target.AsList();
-  } else if (kind == T::Dict) {
-    weak = target.AsDict();
-  } else if (kind == T::Object) {
-    weak = target.AsObject();
-  } else {
-    Set(key, target);  // a value, not a container: nothing to hold weakly
-    return;
-  }
-  Entry& entry = Place(key);
-  entry.value = platform::Value();
-  entry.back = std::move(weak);
-  entry.backKind = kind;
+  Set(key, platform::Value::WeakLink(target));
 }
 
 std::string ASObject::ToString() const {

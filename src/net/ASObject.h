@@ -18,9 +18,10 @@
 // and it is the only kind of object the codec encodes.
 //
 // A decoded member that refers back to a container still being decoded
-// around it (an object graph that holds itself) is kept as a weak link:
-// reading it gives the container while something else keeps that alive, so
-// a cyclic graph is freed as soon as its last outside holder lets go.
+// around it (an object graph that holds itself) is kept as a weak link
+// (Value::WeakLink): reading it gives the container, held strongly, while
+// something else keeps that alive, so a cyclic graph is freed as soon as its
+// last outside holder lets go.
 class ASObject : public platform::HostObject, public std::enable_shared_from_this<ASObject> {
   PLATFORM_CLASS("ASObject")
 
@@ -67,11 +68,8 @@ class ASObject : public platform::HostObject, public std::enable_shared_from_thi
   struct Entry {
     std::string key;
     platform::Value value;
-    // Set instead of value for a weak link.
-    std::weak_ptr<void> back;
-    platform::Value::Type backKind = platform::Value::Type::None;
   };
-  static platform::Value Read(const Entry& entry);
+  static platform::Value Read(const Entry& entry) { return entry.value.IsWeak() ? entry.value.Strong() : entry.value; }
   const Entry* Slot(std::string_view key) const;
   Entry* Slot(std::string_view key);
   Entry& Place(std::string_view key);

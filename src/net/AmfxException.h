@@ -22,6 +22,14 @@ class UnexpectedAMF : public AmfxException {
   explicit UnexpectedAMF(const std::string& message) : AmfxException(message) {}
 };
 
+// A value beyond one of the reader's bounds on what a decoded value may
+// become (nesting, expanded size, named entries): hostile input, refused as
+// a whole rather than read as an undecodable value.
+class AmfxLimitException : public AmfxException {
+ public:
+  explicit AmfxLimitException(const std::string& message) : AmfxException(message) {}
+};
+
 // Fewer bytes left than a value needs.
 class EndOfStreamException : public AmfxException {
  public:

@@ -126,14 +126,9 @@ void BlackJackSocketHandler::OnDestroy() {
 
 void BlackJackSocketHandler::clearData() {
   ReleaseClient();
-  {
-    std::lock_guard lock(listLock_);
-    bufferData_.Clear();
-    msgData_.clear();
-    queuedBytes_ = 0;
-    streamBroken_ = false;
-    handleStatus_ = HandleStatus::IDLE;
-  }
+  queue_.Clear();
+  queue_.NewStream();
+  handleStatus_ = HandleStatus::IDLE;
   const auto servers = static_cast<int>(RoomData::roomServices.size());
   roomServiceIndex = servers > 0 ? platform::Random::Range(0, servers) : 0;
 }
@@ -166,12 +161,8 @@ void BlackJackSocketHandler::OnSendMessage(const platform::Value& data) {
 void BlackJackSocketHandler::renewWGSocket() {
   CancelRetry();
   ReleaseClient();
-  {
-    // A partial frame of the old connection must not run into the new one.
-    std::lock_guard lock(listLock_);
-    bufferData_.Clear();
-    streamBroken_ = false;
-  }
+  // A partial frame of the old connection must not run into the new one.
+  queue_.NewStream();
   wgSocket = std::make_shared<WGSocketNew>(std::shared_ptr<WGISocket>(Self()));
   wgSocket->socketName = "gameSocket";
   connectToServer();
@@ -197,42 +188,19 @@ void BlackJackSocketHandler::connectToServer() {
 
 void BlackJackSocketHandler::connectServer() { connectToServer(); }
 
-void BlackJackSocketHandler::receiveData(const platform::ByteVector& data) {
-  {
-    std::lock_guard lock(listLock_);
-    receivedBytes_ += data.size();
-    if (streamBroken_) return;  // the rest of a broken stream means nothing
-    const std::size_t before = msgData_.size();
-    const FrameCutter::Result result = bufferData_.Append(data, msgData_);
-    for (std::size_t i = before; i < msgData_.size(); ++i) queuedBytes_ += msgData_[i].size();
-    if (result.broken || queuedBytes_ > kMaxQueuedBytes) {
-      platform::Log::Error(result.broken ? "game frame length " + std::to_string(result.badLength) +
-                                               " is out of range; dropping the connection"
-                                         : std::string("too many game frames waiting; dropping the connection"));
-      bufferData_.Clear();
-      msgData_.clear();
-      queuedBytes_ = 0;
-      streamBroken_ = true;
-      handleStatus_ = HandleStatus::IDLE;
-    }
-    received_.notify_all();
-  }
-}
-
-bool BlackJackSocketHandler::StreamBroken() const {
-  // Stays up until the session data is cleared, so the rest of the stream
-  // is dropped too.
-  std::lock_guard lock(listLock_);
-  return streamBroken_;
-}
+void BlackJackSocketHandler::receiveData(const platform::ByteVector& data) { queue_.Receive(data); }
 
 void BlackJackSocketHandler::LateUpdate() {
   const auto delta = static_cast<float>(platform::Time::deltaTime());
   recordDelta += delta;
   if (const std::shared_ptr<WGSocketNew> client = wgSocket) {
     // A broken stream ends its connection here, on the main thread, and the
-    // hand-off below reports the drop.
-    if (StreamBroken() && client->connected()) client->disconnect();
+    // hand-off below reports the drop. Stays broken until the session data
+    // is cleared, so the rest of the stream is dropped too.
+    if (queue_.Broken()) {
+      handleStatus_ = HandleStatus::IDLE;
+      if (client->connected()) client->disconnect();
+    }
     client->onUpdate(delta);
   }
   if (startupT != 0 && GetDeltaDiff() > 1 && pendingMessages() > 1) return;
@@ -260,12 +228,8 @@ void BlackJackSocketHandler::LateUpdate() {
 }
 
 void BlackJackSocketHandler::OnUpdate(float /*delta*/) {
-  {
-    std::lock_guard lock(listLock_);
-    if (handleStatus_ != HandleStatus::IDLE || msgData_.empty()) return;
-  }
+  if (handleStatus_ != HandleStatus::IDLE || queue_.Size() == 0) return;
   HandleFirstFrame();
-  std::lock_guard lock(listLock_);
   handleStatus_ = HandleStatus::HANDLING;
 }
 
@@ -278,17 +242,13 @@ void BlackJackSocketHandler::SendPing() {
 }
 
 void BlackJackSocketHandler::HandleFirstFrame() {
-  platform::ByteVector frame;
-  {
-    // Taken off before it is handled, so that whatever the listeners do to
-    // the queue (a manual disconnect empties it) leaves the next frame alone.
-    std::lock_guard lock(listLock_);
-    if (msgData_.empty()) return;
-    frame = std::move(msgData_.front());
-    msgData_.pop_front();
-    queuedBytes_ -= frame.size();
-    handleStatus_ = msgData_.empty() ? HandleStatus::IDLE : HandleStatus::HANDLING;
-  }
+  // Taken off before it is handled, so that whatever the listeners do to
+  // the queue (a manual disconnect empties it) leaves the next frame alone.
+  std::size_t left = 0;
+  std::optional<platform::ByteVector> taken = queue_.Pop(&left);
+  if (!taken) return;
+  handleStatus_ = left == 0 ? HandleStatus::IDLE : HandleStatus::HANDLING;
+  const platform::ByteVector frame = std::move(*taken);
   constexpr std::string_view kPong = "_pong";
   if (frame.size() >= kPong.size() && std::memcmp(frame.data(), kPong.data(), kPong.size()) == 0) {
     receivePongTimer = Vorno::Game::HallInfo::instance()->systime();
@@ -371,13 +331,8 @@ void BlackJackSocketHandler::CheckTime() {
   if (startupT != 0 && gap > 1 && (gap > 10 || (gap > 8 && pendingMessages() >= 2))) {
     Debuger::LogError("####deltaDiff:" + platform::Value(gap).ToString());
     Debuger::LogError("______________@CheckTime 游戏进入后台时间比对0.5秒扫描检查");
-    {
-      std::lock_guard lock(listLock_);
-      bufferData_.Clear();
-      msgData_.clear();
-      queuedBytes_ = 0;
-      handleStatus_ = HandleStatus::IDLE;
-    }
+    queue_.Clear();
+    handleStatus_ = HandleStatus::IDLE;
     if (const std::shared_ptr<WGSocketNew> client = wgSocket) client->disconnect();
   }
   startupT = platform::Time::realtimeSinceStartup();
@@ -397,29 +352,4 @@ void BlackJackSocketHandler::reAwake() {
   onlyone = Self();
   registered_ = true;
   StartListening();
-}
-
-std::size_t BlackJackSocketHandler::pendingMessages() const {
-  std::lock_guard lock(listLock_);
-  return msgData_.size();
-}
-
-std::size_t BlackJackSocketHandler::bufferedBytes() const {
-  std::lock_guard lock(listLock_);
-  return bufferData_.buffered();
-}
-
-std::uint64_t BlackJackSocketHandler::receivedBytes() const {
-  std::lock_guard lock(listLock_);
-  return receivedBytes_;
-}
-
-bool BlackJackSocketHandler::WaitForReceived(std::uint64_t total, std::chrono::milliseconds limit) const {
-  std::unique_lock lock(listLock_);
-  return received_.wait_for(lock, limit, [&] { return receivedBytes_ >= total; });
-}
-
-BlackJackSocketHandler::HandleStatus BlackJackSocketHandler::handleStatus() const {
-  std::lock_guard lock(listLock_);
-  return handleStatus_;
 }

@@ -1,16 +1,15 @@
 #pragma once
 
 #include <chrono>
-#include <condition_variable>
+#include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 
 #include "core/FrameDelayCall.h"
 #include "net/FrameCutter.h"
+#include "net/ReceiveQueue.h"
 #include "net/WGISocket.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Object.h"
@@ -45,9 +44,12 @@ class BlackJackSocketHandler : public platform::GameBehaviour, public WGISocket 
 
   static constexpr float PINGPONGTIME = 20;
   static constexpr std::int32_t MAX_RETRY_TIMES = 5;
-  // A server that lets more than this many bytes of frames pile up for
-  // delivery has broken the connection, as a bad length does.
+  // A server that lets frames pile up for delivery beyond either bound has
+  // broken the connection, as a bad length does: frames costing more than
+  // this many bytes (each counted with its prefix and bookkeeping), or more
+  // frames than this (at one a frame, over half an hour's worth).
   static constexpr std::size_t kMaxQueuedBytes = std::size_t{64} << 20;
+  static constexpr std::size_t kMaxQueuedFrames = std::size_t{1} << 16;
 
   // The session, or none (a destroyed one reads as none).
   static platform::Handle<BlackJackSocketHandler> onlyone;
@@ -90,15 +92,19 @@ class BlackJackSocketHandler : public platform::GameBehaviour, public WGISocket 
   // reports over the bus only and never raises it.
   platform::MulticastDelegate<void(std::int32_t, std::string)> OnReceive;
 
-  // Frames waiting for delivery, and bytes not yet cut into one.
-  std::size_t pendingMessages() const;
-  std::size_t bufferedBytes() const;
+  // Frames waiting for delivery, what they cost as the bound counts it, and
+  // bytes not yet cut into one.
+  std::size_t pendingMessages() const { return queue_.Size(); }
+  std::size_t pendingCost() const { return queue_.Cost(); }
+  std::size_t bufferedBytes() const { return queue_.Buffered(); }
   // Bytes received since the component was made; a wait until `total` of
   // them have come, or `limit` passes, answering whether they have. For
   // tests and tools that must know the I/O thread has handed bytes over
   // before they step a frame.
-  std::uint64_t receivedBytes() const;
-  bool WaitForReceived(std::uint64_t total, std::chrono::milliseconds limit) const;
+  std::uint64_t receivedBytes() const { return queue_.Received(); }
+  bool WaitForReceived(std::uint64_t total, std::chrono::milliseconds limit) const {
+    return queue_.WaitForReceived(total, limit);
+  }
 
   std::shared_ptr<WGSocketNew> wgSocket;
   std::int32_t roomServiceIndex = 0;
@@ -114,7 +120,7 @@ class BlackJackSocketHandler : public platform::GameBehaviour, public WGISocket 
   double recordDelta = 0;
   std::shared_ptr<FrameDelayCall::CallTimeObj> checkTime;
 
-  HandleStatus handleStatus() const;
+  HandleStatus handleStatus() const { return handleStatus_; }
 
  private:
   std::shared_ptr<BlackJackSocketHandler> Self();
@@ -128,18 +134,10 @@ class BlackJackSocketHandler : public platform::GameBehaviour, public WGISocket 
   void CancelRetry();
   void StartListening();
   void StopListening();
-  // receiveData found a length it cannot frame, or too much waiting.
-  bool StreamBroken() const;
-
-  // Guards the received bytes and frames (the list lock of the design).
-  mutable std::mutex listLock_;
-  mutable std::condition_variable received_;
-  FrameCutter bufferData_;
-  std::deque<platform::ByteVector> msgData_;
-  std::size_t queuedBytes_ = 0;
-  std::uint64_t receivedBytes_ = 0;
-  bool streamBroken_ = false;
-  HandleStatus handleStatus_ = HandleStatus::IDLE;
+  // The received bytes not yet framed and the frames waiting for delivery,
+  // under the one list lock.
+  ReceiveQueue<FrameCutter> queue_{{kMaxQueuedBytes, kMaxQueuedFrames}};
+  HandleStatus handleStatus_ = HandleStatus::IDLE;  // main thread
 
   // The component whose listeners are on the bus: the last one that
   // registered itself as the session and still lives.

@@ -1,6 +1,7 @@
 #include "net/ByteSocketHanler.h"
 
 #include <exception>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -22,8 +23,6 @@ namespace {
 
 // The bus name of the requested disconnect; it has no shared constant.
 constexpr std::string_view kChatDisconnect = "ComEvent::GAME_CHAT_DISCONNECT";
-
-std::size_t BodySize(const NDataPack& pack) { return pack.body() ? pack.body()->Length() : 0; }
 
 }  // namespace
 
@@ -75,10 +74,7 @@ void ByteSocketHanler::OnDestroy() {
   StopListening();
   disconnectServer();
   if (onlyone.get() == gameObject()) onlyone.reset();
-  std::lock_guard lock(listLock_);
-  msgData_.clear();
-  queuedBytes_ = 0;
-  buffer_.clean();
+  queue_.Clear();
 }
 
 void ByteSocketHanler::ReleaseClient() {
@@ -93,14 +89,9 @@ void ByteSocketHanler::ReleaseClient() {
 
 void ByteSocketHanler::renewWGSocket() {
   ReleaseClient();
-  {
-    // Nothing of the old connection runs into the new one.
-    std::lock_guard lock(listLock_);
-    buffer_ = ByteStream();
-    msgData_.clear();
-    queuedBytes_ = 0;
-    streamBroken_ = false;
-  }
+  // Nothing of the old connection runs into the new one.
+  queue_.Clear();
+  queue_.NewStream();
   isConnected = false;
   wgSocket = std::make_shared<WGSocketNew>(std::shared_ptr<WGISocket>(Self()));
   wgSocket->socketName = "byteSocket";
@@ -169,41 +160,12 @@ void ByteSocketHanler::send(const std::shared_ptr<NDataPack>& pack) {
 }
 
 void ByteSocketHanler::onReceive(const std::shared_ptr<NDataPack>& pack) {
-  if (!pack) return;
-  std::lock_guard lock(listLock_);
-  queuedBytes_ += BodySize(*pack);
-  msgData_.push_back(pack);
+  if (pack) queue_.Push(pack);
 }
 
-void ByteSocketHanler::receiveData(const platform::ByteVector& data) {
-  std::lock_guard lock(listLock_);
-  receivedBytes_ += data.size();
-  received_.notify_all();
-  if (streamBroken_) return;  // the rest of a broken stream means nothing
-  buffer_.write(data);
-  NDataProtocol::Cut cut = protocol_.cut(buffer_);
-  for (const std::string& error : cut.errors) Debuger::LogWarning("Chat Socket Error" + error);
-  for (std::shared_ptr<NDataPack>& pack : cut.packs) {
-    queuedBytes_ += BodySize(*pack);
-    msgData_.push_back(std::move(pack));
-  }
-  if (cut.broken || queuedBytes_ > kMaxQueuedBytes) {
-    platform::Log::Error(cut.broken ? "a chat frame cannot be cut; dropping the connection"
-                                    : "too many chat packs waiting; dropping the connection");
-    // Nothing of a broken stream reaches the scripts: what was cut from it
-    // goes too, and the main thread ends the connection as a drop.
-    buffer_.clean();
-    msgData_.clear();
-    queuedBytes_ = 0;
-    streamBroken_ = true;
-    handleStatus_ = HandleStatus::IDLE;
-  }
-}
-
-bool ByteSocketHanler::StreamBroken() const {
-  std::lock_guard lock(listLock_);
-  return streamBroken_;
-}
+// Nothing of a broken stream reaches the scripts: what was cut from it goes
+// too, and the main thread ends the connection as a drop.
+void ByteSocketHanler::receiveData(const platform::ByteVector& data) { queue_.Receive(data); }
 
 void ByteSocketHanler::socketConnected() {
   isConnected = true;
@@ -225,45 +187,11 @@ void ByteSocketHanler::LateUpdate() {
   if (const std::shared_ptr<WGSocketNew> client = wgSocket) {
     // A broken stream ends its connection here, and the hand-off below
     // reports the drop.
-    if (StreamBroken() && client->connected()) client->disconnect();
+    if (queue_.Broken() && client->connected()) client->disconnect();
     client->onUpdate(static_cast<float>(platform::Time::deltaTime()));
   }
-  std::shared_ptr<NDataPack> pack;
-  {
-    std::lock_guard lock(listLock_);
-    if (msgData_.empty()) {
-      handleStatus_ = HandleStatus::IDLE;
-      return;
-    }
-    handleStatus_ = HandleStatus::HANDLING;
-    pack = std::move(msgData_.front());
-    msgData_.pop_front();
-    queuedBytes_ -= BodySize(*pack);
-  }
-  net_bus::BroadcastSafely(ComEvent::GAME_CHAT_LUA_RECEIVE_DATA, platform::Value(pack));
-}
-
-std::size_t ByteSocketHanler::pendingPacks() const {
-  std::lock_guard lock(listLock_);
-  return msgData_.size();
-}
-
-std::size_t ByteSocketHanler::bufferedBytes() const {
-  std::lock_guard lock(listLock_);
-  return buffer_.available();
-}
-
-std::uint64_t ByteSocketHanler::receivedBytes() const {
-  std::lock_guard lock(listLock_);
-  return receivedBytes_;
-}
-
-bool ByteSocketHanler::WaitForReceived(std::uint64_t total, std::chrono::milliseconds limit) const {
-  std::unique_lock lock(listLock_);
-  return received_.wait_for(lock, limit, [&] { return receivedBytes_ >= total; });
-}
-
-ByteSocketHanler::HandleStatus ByteSocketHanler::handleStatus() const {
-  std::lock_guard lock(listLock_);
-  return handleStatus_;
+  std::optional<std::shared_ptr<NDataPack>> pack = queue_.Pop();
+  handleStatus_ = pack ? HandleStatus::HANDLING : HandleStatus::IDLE;
+  if (!pack) return;
+  net_bus::BroadcastSafely(ComEvent::GAME_CHAT_LUA_RECEIVE_DATA, platform::Value(std::move(*pack)));
 }

@@ -1,16 +1,13 @@
 #pragma once
 
 #include <chrono>
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <memory>
-#include <mutex>
 
-#include "net/ByteStream.h"
+#include "net/ChatPackCutter.h"
 #include "net/NDataPack.h"
-#include "net/NDataProtocol.h"
+#include "net/ReceiveQueue.h"
 #include "net/WGISocket.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/GameObject.h"
@@ -38,9 +35,12 @@ class ByteSocketHanler : public platform::GameBehaviour, public WGISocket {
  public:
   enum class HandleStatus : std::int32_t { IDLE = 0, HANDLING = 1 };
 
-  // A server that lets more than this many body bytes pile up for delivery
-  // has broken the connection, as a header that cannot be framed has.
+  // A server that lets packs pile up for delivery beyond either bound has
+  // broken the connection, as a header that cannot be framed has: packs
+  // costing more than this many bytes (each counted with its header and
+  // bookkeeping, ChatPackCutter::Cost), or more packs than this.
   static constexpr std::size_t kMaxQueuedBytes = std::size_t{64} << 20;
+  static constexpr std::size_t kMaxQueuedPacks = std::size_t{1} << 16;
 
   // The object of the session, or none (a destroyed one reads as none).
   static platform::Handle<platform::GameObject> onlyone;
@@ -74,15 +74,19 @@ class ByteSocketHanler : public platform::GameBehaviour, public WGISocket {
   void OnConnectRequest();
   void OnSendData(const platform::Value& data);
 
-  // Packs waiting for delivery, and received bytes not yet cut into one.
-  std::size_t pendingPacks() const;
-  std::size_t bufferedBytes() const;
+  // Packs waiting for delivery, what they cost as the bound counts it, and
+  // received bytes not yet cut into one.
+  std::size_t pendingPacks() const { return queue_.Size(); }
+  std::size_t pendingCost() const { return queue_.Cost(); }
+  std::size_t bufferedBytes() const { return queue_.Buffered(); }
   // Bytes received since the component was made, and a bounded wait until
   // `total` of them have come, for tests and tools that must know the I/O
   // thread has handed bytes over before they step a frame.
-  std::uint64_t receivedBytes() const;
-  bool WaitForReceived(std::uint64_t total, std::chrono::milliseconds limit) const;
-  HandleStatus handleStatus() const;
+  std::uint64_t receivedBytes() const { return queue_.Received(); }
+  bool WaitForReceived(std::uint64_t total, std::chrono::milliseconds limit) const {
+    return queue_.WaitForReceived(total, limit);
+  }
+  HandleStatus handleStatus() const { return handleStatus_; }
 
   std::shared_ptr<WGSocketNew> wgSocket;
   std::int32_t roomServiceIndex = 0;
@@ -101,19 +105,12 @@ class ByteSocketHanler : public platform::GameBehaviour, public WGISocket {
   void ReleaseClient();
   void StartListening();
   void StopListening();
-  bool StreamBroken() const;
   void ReportDrop();
 
-  // The list lock: guards the buffer and the packs waiting for delivery.
-  mutable std::mutex listLock_;
-  mutable std::condition_variable received_;
-  ByteStream buffer_;
-  NDataProtocol protocol_;
-  std::deque<std::shared_ptr<NDataPack>> msgData_;
-  std::size_t queuedBytes_ = 0;
-  std::uint64_t receivedBytes_ = 0;
-  bool streamBroken_ = false;
-  HandleStatus handleStatus_ = HandleStatus::IDLE;
+  // The receive buffer and the packs waiting for delivery, under the one
+  // list lock.
+  ReceiveQueue<ChatPackCutter> queue_{{kMaxQueuedBytes, kMaxQueuedPacks}};
+  HandleStatus handleStatus_ = HandleStatus::IDLE;  // main thread
 
   bool registered_ = false;
   bool listening_ = false;

@@ -21,6 +21,8 @@ FrameCutter::Result FrameCutter::Append(std::span<const std::uint8_t> chunk,
     result.badLength = badLength_;
     return result;
   }
+  // Nothing to copy: an empty chunk may come with no storage at all.
+  if (chunk.empty()) return result;
   std::size_t at = 0;
   const std::size_t size = chunk.size();
 
@@ -73,6 +75,13 @@ FrameCutter::Result FrameCutter::Append(std::span<const std::uint8_t> chunk,
     std::memcpy(head_.data(), chunk.data() + at, headBytes_);
   }
   return result;
+}
+
+std::optional<std::string> FrameCutter::Cut(std::span<const std::uint8_t> chunk,
+                                            std::deque<platform::ByteVector>& frames) {
+  const Result result = Append(chunk, frames);
+  if (!result.broken) return std::nullopt;
+  return "game frame length " + std::to_string(result.badLength) + " is out of range; dropping the connection";
 }
 
 void FrameCutter::Clear() {

@@ -4,7 +4,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <span>
+#include <string>
+#include <string_view>
 
 #include "platform/runtime/Value.h"
 
@@ -20,6 +23,15 @@
 class FrameCutter {
  public:
   static constexpr std::int64_t kMaxFrameBytes = std::int64_t{16} << 20;
+  // What a frame waiting in the session's queue takes besides its body:
+  // its length prefix as received, the vector that holds it in the queue
+  // and the allocation behind that vector.
+  static constexpr std::size_t kFrameBookkeeping = 4 + sizeof(platform::ByteVector) + 24;
+
+  // As the session's receive queue (ReceiveQueue.h) cuts with it.
+  using Item = platform::ByteVector;
+  static constexpr std::string_view kItems = "game frames";
+  static std::size_t Cost(const Item& frame) { return frame.size() + kFrameBookkeeping; }
 
   struct Result {
     bool broken = false;
@@ -27,8 +39,12 @@ class FrameCutter {
   };
 
   // Appends one received chunk and adds every frame it completes to `frames`,
-  // in order. Once broken, nothing more is cut until Clear().
+  // in order. Once broken, nothing more is cut until Clear(). An empty
+  // chunk changes nothing.
   Result Append(std::span<const std::uint8_t> chunk, std::deque<platform::ByteVector>& frames);
+  // Append, answering why the stream cannot be cut when it cannot.
+  std::optional<std::string> Cut(std::span<const std::uint8_t> chunk, std::deque<platform::ByteVector>& frames);
+  std::size_t Buffered() const { return buffered(); }
   // Bytes received and not yet cut into a frame.
   std::size_t buffered() const { return (inFrame_ ? head_.size() : headBytes_) + partial_.size(); }
   void Clear();

@@ -1,8 +1,14 @@
 #include "net/NDataObject.h"
 
+#include <algorithm>
+#include <new>
+#include <string>
 #include <utility>
 
+#include "net/ASObject.h"
+#include "net/AmfxException.h"
 #include "net/ByteArray.h"
+#include "platform/engine/Log.h"
 
 namespace {
 
@@ -99,12 +105,9 @@ platform::Value NDataObject::readSingle(ByteArray& _bytes, std::int32_t _type, c
     case DEFINE_FLOAT: return _bytes.ReadFloat();
     case DEFINE_DOUBLE: return _bytes.ReadDouble();
     case DEFINE_STRING: {
-      const std::uint16_t count = _bytes.ReadUnsignedShort();
-      if (count > _bytes.BytesAvailable()) {
-        throw RecordError("a text of " + std::to_string(count) + " bytes with " + std::to_string(_bytes.BytesAvailable()) +
-                          " left in the body");
-      }
-      return _bytes.ReadUTFBytes(count);
+      // A count beyond the body gives the bytes that are there.
+      const std::uint32_t count = _bytes.ReadUnsignedShort();
+      return _bytes.ReadUTFBytes(std::min(count, _bytes.BytesAvailable()));
     }
     case DEFINE_ARRAY: {
       const std::int16_t count = _bytes.ReadShort();
@@ -130,7 +133,20 @@ platform::Value NDataObject::readSingle(ByteArray& _bytes, std::int32_t _type, c
       record->readExternal(_bytes);
       return _data;
     }
-    case DEFINE_AMF_OBJECT: return _bytes.ReadObject();
+    case DEFINE_AMF_OBJECT:
+      try {
+        return _bytes.ReadObject();
+      } catch (const AmfxLimitException&) {
+        throw;  // hostile, not undecodable: the record goes
+      } catch (const std::bad_alloc&) {
+        throw;
+      } catch (const std::exception& error) {
+        // One undecodable value must not cost the rest of the record (one
+        // user's field, a whole online list): it reads as an empty object,
+        // and the fields after it are read from where the decoder stopped.
+        platform::Log::Warning(std::string("an AMF3 value cannot be decoded and reads as an empty object: ") + error.what());
+        return platform::Value(std::make_shared<ASObject>());
+      }
     default: return _data;
   }
 }

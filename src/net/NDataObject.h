@@ -49,11 +49,14 @@ struct DataTypeDefine {
 // properties (the observable record base), so what a script sets is what
 // goes out, and what is read is what the property returns.
 //
-// Reading stops being an error only where the body simply ends: once the
-// stream is exhausted every remaining field reads as none. Anything else
-// that cannot be read (a text or number cut short, a broken AMF3 value,
-// text that is not UTF-8) is a RecordError to the caller, which must not
-// use the record as if it were whole.
+// Reading stops being an error where the body simply ends: once the stream
+// is exhausted every remaining field reads as none, and a text whose count
+// runs past the end is the bytes that are there. An AMF3 value that cannot
+// be decoded reads as an empty ASObject (logged), and the fields after it
+// are read from where the decoder stopped. Anything else that cannot be
+// read (a number cut short, text that is not UTF-8, an AMF3 value beyond the
+// reader's bounds, AmfxLimitException) is a RecordError to the caller, which
+// must not use the record as if it were whole.
 class NDataObject : public zu::framework::data::DependencyObject {
   PLATFORM_CLASS("NDataObject")
 

@@ -22,11 +22,24 @@ bool Peek(const ByteStream& buffer, Header& header) {
   header.result = static_cast<std::uint16_t>(bytes[2] | (bytes[3] << 8));
   header.length = static_cast<std::uint32_t>(bytes[4]) | (static_cast<std::uint32_t>(bytes[5]) << 8) |
                   (static_cast<std::uint32_t>(bytes[6]) << 16) | (static_cast<std::uint32_t>(bytes[7]) << 24);
+  return true;
+}
+
+// Consumes the whole pack whose header was peeked.
+std::shared_ptr<NDataPack> Take(ByteStream& buffer, const Header& header) {
+  buffer.skip(NDataProtocol::HEADER_SIZE);
+  std::shared_ptr<ByteArray> body = buffer.read(header.length, true);
+  if ((header.result & NDataPack::kCompressedBit) != 0) body->Uncompress();  // refused: the pack is consumed
+  return std::make_shared<NDataPack>(static_cast<std::int16_t>(header.type), static_cast<std::int16_t>(header.result),
+                                     std::move(body));
+}
+
+// A header announcing more than any pack may have: nothing after it can be found again.
+void RefuseOversized(const Header& header) {
   if (header.length > NDataProtocol::kMaxBodyLength) {
     throw BrokenStreamException("a chat pack announces a body of " + std::to_string(header.length) +
                                 " bytes, above the limit of " + std::to_string(NDataProtocol::kMaxBodyLength));
   }
-  return true;
 }
 
 }  // namespace
@@ -34,6 +47,8 @@ bool Peek(const ByteStream& buffer, Header& header) {
 bool NDataProtocol::exists(const ByteStream& buffer) const {
   Header header{};
   if (!Peek(buffer, header)) return false;
+  // Never whole: such a pack is never waited for either (cut breaks the stream).
+  if (header.length > kMaxBodyLength) return false;
   // Both sides are 64-bit: a length near 2^32 cannot wrap around.
   return std::uint64_t{buffer.available()} >= std::uint64_t{HEADER_SIZE} + header.length;
 }
@@ -42,11 +57,7 @@ std::shared_ptr<NDataPack> NDataProtocol::next(ByteStream& buffer) const {
   if (!exists(buffer)) throw std::logic_error("no whole chat pack is buffered");
   Header header{};
   Peek(buffer, header);
-  buffer.skip(HEADER_SIZE);
-  std::shared_ptr<ByteArray> body = buffer.read(header.length, true);
-  if ((header.result & NDataPack::kCompressedBit) != 0) body->Uncompress();  // refused: the frame is consumed
-  return std::make_shared<NDataPack>(static_cast<std::int16_t>(header.type), static_cast<std::int16_t>(header.result),
-                                     std::move(body));
+  return Take(buffer, header);
 }
 
 NDataProtocol::Cut NDataProtocol::cut(ByteStream& buffer) const {
@@ -54,8 +65,12 @@ NDataProtocol::Cut NDataProtocol::cut(ByteStream& buffer) const {
   for (;;) {
     const std::uint32_t before = buffer.available();
     try {
-      if (!exists(buffer)) break;
-      out.packs.push_back(next(buffer));
+      // One look at each header: whole, not yet whole, or never whole.
+      Header header{};
+      if (!Peek(buffer, header)) break;
+      RefuseOversized(header);
+      if (std::uint64_t{before} < std::uint64_t{HEADER_SIZE} + header.length) break;
+      out.packs.push_back(Take(buffer, header));
     } catch (const BrokenStreamException& error) {
       out.broken = true;
       out.errors.emplace_back(error.what());

@@ -25,7 +25,7 @@ class NDataProtocol {
   static constexpr std::uint32_t kMaxBodyLength = 16u * 1024 * 1024;
 
   // True when at least one whole frame is buffered; consumes nothing. A
-  // header announcing more than kMaxBodyLength throws BrokenStreamException.
+  // header announcing more than kMaxBodyLength is never whole.
   bool exists(const ByteStream& buffer) const;
   // Consumes one frame and returns it. A compressed frame is consumed and
   // then refused (NotSupportedException). Call after exists() said true.
@@ -39,7 +39,7 @@ class NDataProtocol {
     bool broken = false;
   };
   // Every whole frame buffered, in order. A frame that cannot be made is
-  // skipped by its header and the frames behind it are cut at once; a broken
-  // header stops the cut. The buffer is emptied once nothing unread is left.
+  // skipped by its header and the frames behind it are cut at once; a header
+  // announcing more than kMaxBodyLength is a broken stream and stops the cut. The buffer is emptied once nothing unread is left.
   Cut cut(ByteStream& buffer) const;
 };

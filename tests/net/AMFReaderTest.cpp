@@ -9,6 +9,7 @@
 #include "net/ASObject.h"
 #include "net/AmfxException.h"
 #include "net/ByteArray.h"
+#include "net/MemoryStream.h"
 
 namespace {
 
@@ -167,8 +168,8 @@ TEST(AMFReaderTest, NestingIsBounded) {
     return std::make_shared<ByteArray>(bytes);
   };
   EXPECT_NO_THROW(nested(AMFReader::kMaxDepth - 1)->ReadObject());
-  EXPECT_THROW(nested(AMFReader::kMaxDepth)->ReadObject(), AmfxException);
-  EXPECT_THROW(nested(100000)->ReadObject(), AmfxException);
+  EXPECT_THROW(nested(AMFReader::kMaxDepth)->ReadObject(), AmfxLimitException);
+  EXPECT_THROW(nested(100000)->ReadObject(), AmfxLimitException);
 }
 
 TEST(AMFReaderTest, NamedArrayEntriesAreBoundedPerStream) {
@@ -229,12 +230,114 @@ TEST(AMFReaderTest, AnObjectInsideAListMayReferToTheList) {
   EXPECT_TRUE(held.expired());
 }
 
-TEST(AMFReaderTest, AListThatHoldsItselfIsRefused) {
-  EXPECT_THROW(Stream("09 03 01 09 00")->ReadObject(), AmfxException);
-  // Through an object it holds: [{l: [<the outer list>]}]
-  EXPECT_THROW(Stream("09 03 01 0A 0B 01 03 6C 09 03 01 09 00 01")->ReadObject(), AmfxException);
-  // A reference to a list that is complete is no cycle.
-  EXPECT_EQ(Describe(Stream("09 05 01 09 01 01 09 02")->ReadObject()), "[[], []]");
+TEST(AMFReaderTest, ACycleThroughAListKeepsItsIdentityAndIsFreed) {
+  // The first element of the decoded value, following `path` (list indexes;
+  // -1 the member "a" or "l" of an object).
+  const auto at = [](const platform::Value& value, std::initializer_list<int> path) {
+    platform::Value here = value;
+    for (const int step : path) {
+      if (step < 0) {
+        const auto object = here.AsObject<ASObject>();
+        here = object ? object->Get(object->KeyAt(0)) : platform::Value();
+      } else {
+        here = here.IsList() ? (*here.AsList())[static_cast<std::size_t>(step)] : platform::Value();
+      }
+    }
+    return here;
+  };
+  struct Case {
+    const char* bytes;
+    std::initializer_list<int> back;  // the path that leads back to the value itself
+    const char* text;                 // its text form, which stops where the cycle closes
+  };
+  const Case cases[] = {
+      {"09 03 01 09 00", {0}, "[[...]]"},                                       // a list that holds itself
+      {"0A 0B 01 03 61 09 03 01 0A 00 01", {-1, 0}, "{a}"},                    // {a: [<the object>]}
+      {"09 03 01 0A 0B 01 03 6C 09 03 01 09 00 01", {0, -1, 0}, "[{l}]"},     // [{l: [<the outer list>]}]
+  };
+  for (const Case& c : cases) {
+    std::weak_ptr<void> alive;
+    {
+      const platform::Value value = Stream(c.bytes)->ReadObject();
+      EXPECT_TRUE(at(value, c.back).SameObject(value)) << c.bytes;
+      EXPECT_EQ(value.ToString(), c.text) << c.bytes;
+      alive = value.IsList() ? std::weak_ptr<void>(value.AsList()) : std::weak_ptr<void>(value.AsObject());
+      // What the writer makes of it reads back with the same identity.
+      const platform::Value again = Stream(Written(value))->ReadObject();
+      EXPECT_TRUE(at(again, c.back).SameObject(again)) << c.bytes;
+      EXPECT_EQ(Written(again), Written(value));
+    }
+    EXPECT_TRUE(alive.expired()) << c.bytes << ": the cycle is not kept alive by itself";
+  }
+  EXPECT_EQ(Written(Stream("09 03 01 09 00")->ReadObject()), "09 03 01 09 00");
+  // A reference to a list that is complete is no cycle: it is held, not linked.
+  const platform::Value twice = Stream("09 05 01 09 01 01 09 02")->ReadObject();
+  EXPECT_EQ(Describe(twice), "[[], []]");
+  EXPECT_FALSE((*twice.AsList())[1].IsWeak());
+}
+
+// The error of reading one value from the bytes, or "" when it reads.
+std::string ReadError(const std::vector<std::uint8_t>& bytes) {
+  try {
+    ByteArray stream(bytes);
+    stream.ReadObject();
+    return {};
+  } catch (const AmfxLimitException& error) {
+    return std::string("limit: ") + error.what();
+  } catch (const std::exception& error) {
+    return error.what();
+  }
+}
+
+TEST(AMFReaderTest, AChainOfReferencesNestsNoDeeperThanTheBoundAndIsFreedWithoutOverflow) {
+  namespace h = amftest::hostile;
+  const std::string tooDeep = "limit: AMF3 values nest deeper than 256 levels, references included";
+  // Each read is three levels deep, the finished value as deep as the chain
+  // (and the array around it): freeing 100,000 linked objects or 200,000
+  // linked lists recursively would overflow the stack.
+  EXPECT_EQ(ReadError(h::ObjectChain(100000)), tooDeep);
+  EXPECT_EQ(ReadError(h::ListChain(200000)), tooDeep);
+  // Up to the bound a chain decodes whole.
+  EXPECT_EQ(ReadError(h::ObjectChain(255)), "");
+  EXPECT_EQ(ReadError(h::ListChain(255)), "");
+  EXPECT_EQ(ReadError(h::ObjectChain(256)), tooDeep);
+  EXPECT_EQ(ReadError(h::ListChain(256)), tooDeep);
+  // A value that failed half-way is in the table, but a later value of the
+  // same stream cannot refer to it.
+  auto stream = Stream("09 05 01 04 01 12  09 00");
+  EXPECT_THROW(stream->ReadObject(), AmfxException);
+  EXPECT_THROW(
+      {
+        try {
+          stream->ReadObject();
+        } catch (const AmfxException& error) {
+          EXPECT_STREQ(error.what(), "an AMF3 reference names a value that could not be read");
+          throw;
+        }
+      },
+      AmfxException);
+}
+
+TEST(AMFReaderTest, ReferencesToOneTextCannotExpandAStreamPastItsBound) {
+  namespace h = amftest::hostile;
+  // 90 KB of body: 20,000 references to a 50,000-character text, 1 GB as text.
+  const std::vector<std::uint8_t> bomb = h::TextBomb(20000, 50000);
+  ASSERT_LT(bomb.size(), 100u * 1024);
+  EXPECT_EQ(ReadError(bomb), "limit: AMF3 values expand to more than 67108864 bytes in one stream, texts counted at every reference");
+
+  // Within the bound it decodes, and the bound is the stream's: a later
+  // value that would take it past refers to the same text too often.
+  std::vector<std::uint8_t> bytes = h::TextBomb(1000, 50000);
+  bytes.push_back(0x09);
+  h::U29(bytes, 700 << 1 | 1);
+  bytes.push_back(0x01);
+  for (int i = 0; i < 700; ++i) bytes.insert(bytes.end(), {0x06, 0x00});
+  MemoryStream stream(bytes);
+  AMFReader reader(stream);
+  EXPECT_EQ(reader.ReadAMF3Data().AsList()->size(), 1000u);
+  EXPECT_EQ(reader.ExpandedBytes(), 8u + 1000u * (8u + 50000u));
+  EXPECT_THROW(reader.ReadAMF3Data(), AmfxLimitException);
+  EXPECT_LE(reader.ExpandedBytes(), AMFReader::kMaxExpandedBytes);
 }
 
 TEST(AMFReaderTest, FixedWidthNumbersFollowTheByteOrder) {

@@ -93,4 +93,71 @@ inline std::string Written(const platform::Value& value) {
   return ToHex(stream.ToArray());
 }
 
+// Hostile AMF3, made by a writer of the tests' own rather than the codec's,
+// so the bytes are what an attacker would send whatever the codec does.
+namespace hostile {
+
+inline void U29(std::vector<std::uint8_t>& out, std::uint32_t v) {
+  v &= 0x1FFFFFFF;
+  if (v < 0x80) {
+    out.push_back(static_cast<std::uint8_t>(v));
+  } else if (v < 0x4000) {
+    out.insert(out.end(), {static_cast<std::uint8_t>((v >> 7) | 0x80), static_cast<std::uint8_t>(v & 0x7F)});
+  } else if (v < 0x200000) {
+    out.insert(out.end(), {static_cast<std::uint8_t>((v >> 14) | 0x80), static_cast<std::uint8_t>(((v >> 7) & 0x7F) | 0x80),
+                           static_cast<std::uint8_t>(v & 0x7F)});
+  } else {
+    out.insert(out.end(), {static_cast<std::uint8_t>(((v >> 22) & 0x7F) | 0x80), static_cast<std::uint8_t>(((v >> 15) & 0x7F) | 0x80),
+                           static_cast<std::uint8_t>(((v >> 8) & 0x7F) | 0x80), static_cast<std::uint8_t>(v & 0xFF)});
+  }
+}
+
+// An array of n anonymous objects, each {p: <the object before it>} (the
+// first {p: null}): every read is three levels deep, the finished value n.
+inline std::vector<std::uint8_t> ObjectChain(std::uint32_t n) {
+  std::vector<std::uint8_t> out{0x09};
+  U29(out, n << 1 | 1);
+  out.push_back(0x01);
+  const std::vector<std::uint8_t> first = Hex("0A 0B 01 03 70 01 01");  // inline traits, the name "p"
+  out.insert(out.end(), first.begin(), first.end());
+  for (std::uint32_t k = 1; k < n; ++k) {
+    out.insert(out.end(), {0x0A, 0x01, 0x00, 0x0A});  // traits 0, the name "p" by reference
+    U29(out, k << 1);                                   // object k (the array is object 0)
+    out.push_back(0x01);
+  }
+  return out;
+}
+
+// An array of n lists, each [<the list before it>] (the first empty).
+inline std::vector<std::uint8_t> ListChain(std::uint32_t n) {
+  std::vector<std::uint8_t> out{0x09};
+  U29(out, n << 1 | 1);
+  out.insert(out.end(), {0x01, 0x09, 0x01, 0x01});
+  for (std::uint32_t k = 1; k < n; ++k) {
+    out.insert(out.end(), {0x09, 0x03, 0x01, 0x09});
+    U29(out, k << 1);
+  }
+  return out;
+}
+
+// An array of `refs` references to one text of `length` characters.
+inline std::vector<std::uint8_t> TextBomb(std::uint32_t refs, std::uint32_t length) {
+  std::vector<std::uint8_t> out{0x09};
+  U29(out, refs << 1 | 1);
+  out.insert(out.end(), {0x01, 0x06});
+  U29(out, length << 1 | 1);
+  out.insert(out.end(), length, 'x');
+  for (std::uint32_t k = 1; k < refs; ++k) out.insert(out.end(), {0x06, 0x00});
+  return out;
+}
+
+// A chat notice's body (an empty text, then the AMF3 value).
+inline std::vector<std::uint8_t> NoticeBody(const std::vector<std::uint8_t>& amf) {
+  std::vector<std::uint8_t> body{0x00, 0x00};
+  body.insert(body.end(), amf.begin(), amf.end());
+  return body;
+}
+
+}  // namespace hostile
+
 }  // namespace amftest

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -195,6 +196,27 @@ TEST_F(BlackJackSocketHandlerTest, ALengthThatCannotBeFramedBreaksTheConnection)
   }
   EXPECT_EQ(log.Count("game frame length -1 is out of range; dropping the connection"), 1);
   EXPECT_EQ(log.Count("game frame length 16777217 is out of range; dropping the connection"), 1);
+  EXPECT_TRUE(replies.empty());
+}
+
+TEST_F(BlackJackSocketHandlerTest, AFloodOfEmptyFramesIsBoundedAndDropsTheConnection) {
+  Connect(server);
+  // Length prefixes alone: each still costs its place in the queue.
+  const std::string empty = GameServer::Frame("");
+  const std::size_t fits = std::min(BlackJackSocketHandler::kMaxQueuedFrames,
+                                    BlackJackSocketHandler::kMaxQueuedBytes / FrameCutter::Cost({}));
+  std::string flood;
+  for (std::size_t i = 0; i < fits; ++i) flood += empty;
+  Serve(flood);
+  EXPECT_EQ(session->pendingMessages(), fits);
+  EXPECT_EQ(session->pendingCost(), fits * FrameCutter::Cost({}));
+  EXPECT_LE(session->pendingCost(), BlackJackSocketHandler::kMaxQueuedBytes);
+  Serve(empty);  // one past the bound
+  EXPECT_EQ(session->pendingMessages(), 0u);
+  EXPECT_TRUE(log.Has("too many game frames waiting; dropping the connection"));
+  frames.step(kStep);  // disconnects, and the hand-off counts the drop
+  EXPECT_EQ(reconnects, 1);
+  EXPECT_TRUE(server.WaitForClosedByClient(1));
   EXPECT_TRUE(replies.empty());
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -12,6 +13,7 @@
 #include "core/Messenger.h"
 #include "model/RoomData.h"
 #include "net/ByteArray.h"
+#include "net/ChatPackCutter.h"
 #include "net/NDataPack.h"
 #include "net/WGSocketNew.h"
 #include "platform/engine/GameObject.h"
@@ -259,6 +261,34 @@ TEST_F(ByteSocketHanlerTest, ABrokenStreamIsDroppedWithNothingOfItDelivered) {
   EXPECT_EQ(received, std::vector<std::string>{"2:after"});
   EXPECT_TRUE(log.Contains("Chat Socket Error"));
   EXPECT_EQ(drops, 1);
+}
+
+TEST_F(ByteSocketHanlerTest, AFloodOfEmptyPacksIsBoundedAndDropsTheConnection) {
+  Connect(server);
+  // Headers alone, announcing no body: each still costs its pack and stream.
+  const std::string empty = ChatServer::Frame(5, 0, "");
+  const std::size_t fits = std::min(ByteSocketHanler::kMaxQueuedPacks,
+                                    ByteSocketHanler::kMaxQueuedBytes / ChatPackCutter::kPackBookkeeping);
+  std::string flood;
+  for (std::size_t i = 0; i < fits; ++i) flood += empty;
+  Serve(flood);
+  EXPECT_EQ(session->pendingPacks(), fits);
+  EXPECT_EQ(session->pendingCost(), fits * ChatPackCutter::kPackBookkeeping);
+  EXPECT_LE(session->pendingCost(), ByteSocketHanler::kMaxQueuedBytes);
+  Serve(empty);  // one past the bound
+  EXPECT_EQ(session->pendingPacks(), 0u);
+  EXPECT_EQ(session->pendingCost(), 0u);
+  EXPECT_TRUE(log.Has("too many chat packs waiting; dropping the connection"));
+  frames.step(kStep);  // ends the connection; the hand-off reports it
+  if (drops == 0) StepAfterDrop();
+  EXPECT_EQ(drops, 1);
+  EXPECT_TRUE(received.empty());
+  ASSERT_TRUE(server.WaitForClosedByClient(1));
+  // The session lives on: a new connection delivers again.
+  Connect(server);
+  Serve(empty);
+  frames.step(kStep);
+  EXPECT_EQ(received, std::vector<std::string>{"5:"});
 }
 
 TEST_F(ByteSocketHanlerTest, ASecondSessionDestroysItselfAndHearsNothing) {

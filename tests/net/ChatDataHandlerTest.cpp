@@ -312,6 +312,37 @@ TEST_F(ChatDataHandlerTest, ReceivedPacksReachTheChatViewOrTheOnlineState) {
   EXPECT_EQ(handler->offlinemsgs[0]->type(), 7);
 }
 
+TEST_F(ChatDataHandlerTest, AHostileNoticeDropsItsRecordNotTheSession) {
+  namespace h = amftest::hostile;
+  struct Case {
+    std::vector<std::uint8_t> amf;
+    const char* error;
+  };
+  const Case cases[] = {
+      // About 1 MB: 100,000 objects, each referring to the one before it.
+      {h::ObjectChain(100000), "nest deeper than 256 levels"},
+      {h::ListChain(200000), "nest deeper than 256 levels"},
+      // 90 KB: 20,000 references to a 50,000-character text.
+      {h::TextBomb(20000, 50000), "expand to more than 67108864 bytes"},
+  };
+  Connect();
+  for (const Case& c : cases) {
+    auto body = std::make_shared<ByteArray>(h::NoticeBody(c.amf));
+    handler->onReceive(std::make_shared<NDataPack>(std::int16_t{20}, std::int16_t{0}, body));
+    EXPECT_TRUE(log.Contains("chat: pack 20 cannot be read: NChatNotify.other: AMF3 values")) << c.error;
+    EXPECT_TRUE(log.Contains(c.error)) << c.error;
+  }
+  EXPECT_TRUE(views.empty());
+  // The handler and its session go on: the next notice reaches the view.
+  auto notice = std::make_shared<NChatNotify>();
+  notice->set_msg(Value("after"));
+  handler->onReceive(Pack(20, notice));
+  ASSERT_EQ(views.size(), 1u);
+  EXPECT_EQ(views[0].record.AsObject<NChatNotify>()->msg().AsText(), "after");
+  frames.step(kStep);
+  EXPECT_TRUE(session->isConnected);
+}
+
 TEST_F(ChatDataHandlerTest, PresenceChangesKeepTheOnlineListAndRoomCounts) {
   const auto a = Room("110501");
   const auto b = Room("110502");

@@ -15,6 +15,7 @@
 #include "net/NChatOnlineList.h"
 #include "net/NRoomInfo.h"
 #include "net/NRoomList.h"
+#include "support/LogCapture.h"
 #include "core/DependencyPropertyChangeEvent.h"
 
 namespace {
@@ -205,6 +206,23 @@ TEST(ChatRecordsTest, RoomAndOnlineListsReadFreshElements) {
   EXPECT_EQ((*got)[1].AsObject<NChatInfo>()->uid(), 4);
   EXPECT_EQ((*got)[1].AsObject<NChatInfo>()->username().AsText(), "x");
   EXPECT_EQ((*got)[0].AsObject<NChatInfo>()->gameid(), 10) << "each element starts from its class's defaults";
+}
+
+TEST(ChatRecordsTest, OneUsersUndecodableOtherKeepsTheWholeOnlineList) {
+  // Two users; the first one's other starts with 0x12, which is no marker.
+  const char* user = "00 00 00 00 00 00 00 00 01 00 00 00 00 00 00";  // golds, online, roomid "", tableid
+  NChatOnlineList read;
+  support::LogCapture log;
+  read.readExternal(*Stream(std::string("02 00  01 00 00 00 ") + user + " 12  02 00 00 00 " + user +
+                            " 0A 0B 01 11 75 73 65 72 6E 61 6D 65 06 03 78 01"));
+  const auto got = read.list().AsList();
+  ASSERT_EQ(got->size(), 2u);
+  const auto first = (*got)[0].AsObject<NChatInfo>();
+  EXPECT_EQ(first->uid(), 1);
+  EXPECT_EQ(first->other().AsObject<ASObject>()->Count(), 0u) << "an empty object in its place";
+  EXPECT_EQ((*got)[1].AsObject<NChatInfo>()->uid(), 2);
+  EXPECT_EQ((*got)[1].AsObject<NChatInfo>()->username().AsText(), "x");
+  EXPECT_TRUE(log.Contains("an AMF3 value cannot be decoded and reads as an empty object: no AMF3 value has the marker 18"));
 }
 
 TEST(ChatRecordsTest, PropertiesOfTheWrongKindOrWithoutValueFailWhenRead) {

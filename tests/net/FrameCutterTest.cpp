@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,11 @@ TEST(FrameCutterTest, CutsWholeFramesHoweverTheStreamIsSplit) {
     for (std::size_t at = 0; at < stream.size(); at += chunk) {
       const FrameCutter::Result result = cutter.Append(Bytes(std::string_view(stream).substr(at, chunk)), frames);
       ASSERT_FALSE(result.broken);
+      // An empty chunk, with no storage behind it, wherever the cut fell (half
+      // a head buffered included), changes nothing.
+      const std::size_t before = cutter.buffered();
+      ASSERT_FALSE(cutter.Append(std::span<const std::uint8_t>(), frames).broken);
+      ASSERT_EQ(cutter.buffered(), before);
     }
     EXPECT_EQ(Texts(frames), expected) << "chunks of " << chunk;
     EXPECT_EQ(cutter.buffered(), 0u);

@@ -8,6 +8,7 @@
 #include "net/ASObject.h"
 #include "net/ByteArray.h"
 #include "net/NDataObject.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -167,30 +168,44 @@ TEST(NDataObjectTest, WritesNeedEveryValueOfItsExactKind) {
   EXPECT_EQ(Body(*kinds), "00 00 01");
 }
 
-TEST(NDataObjectTest, BadBodiesAreErrorsNotHalfRecords) {
-  struct Case {
-    const char* body;
-    const char* error;
-  };
+TEST(NDataObjectTest, AnUndecodableAmfValueOrAShortTextKeepsTheRecord) {
   auto amf = std::make_shared<EveryKind>();
   amf->structDefine = NDataObject::Fields({{NDataObject::DEFINE_AMF_OBJECT, "amf"}, {NDataObject::DEFINE_INT32, "after"}});
-  for (const Case& c : {Case{"12 01 00 00 00", "EveryKind.amf: no AMF3 value has the marker 18"},
-                        Case{"0A 02", "EveryKind.amf: AMF3 object reference"},
-                        Case{"01 02 00", "EveryKind.after: Unable to read beyond the end of the stream."}}) {
-    EXPECT_THROW(
-        {
-          try {
-            amf->readExternal(*Stream(c.body));
-          } catch (const RecordError& error) {
-            EXPECT_EQ(std::string(error.what()).rfind(c.error, 0), 0u) << error.what();
-            throw;
-          }
-        },
-        RecordError)
-        << c.body;
+  struct Case {
+    const char* body;
+    std::int64_t after;  // read from where the decoder stopped; -1: the body ended
+  };
+  // No marker 0x12; a reference outside the table; a truncated object.
+  for (const Case& c : {Case{"12 01 00 00 00", 1}, Case{"0A 02 07 00 00 00", 7}, Case{"0A 0B 01 03", -1}}) {
+    support::LogCapture log;
+    amf->readExternal(*Stream(c.body));
+    const auto object = amf->GET("amf", platform::Value()).AsObject<ASObject>();
+    ASSERT_NE(object, nullptr) << c.body;
+    EXPECT_EQ(object->Count(), 0u) << c.body;
+    const platform::Value after = amf->GET("after", platform::Value());
+    if (c.after < 0) {
+      EXPECT_TRUE(after.IsNull()) << c.body;
+    } else {
+      EXPECT_EQ(after.AsInt(), c.after) << c.body;
+    }
+    EXPECT_TRUE(log.Contains("an AMF3 value cannot be decoded and reads as an empty object")) << c.body;
+  }
+  // A text count beyond the body: the bytes that are there, and the body ends.
+  auto text = std::make_shared<TwoFields>();
+  text->readExternal(*Stream("01 00 00 00 05 00 61 62"));
+  EXPECT_EQ(text->GET("name", platform::Value()).AsText(), "ab");
+}
+
+TEST(NDataObjectTest, BadBodiesAreErrorsNotHalfRecords) {
+  auto amf = std::make_shared<EveryKind>();
+  amf->structDefine = NDataObject::Fields({{NDataObject::DEFINE_AMF_OBJECT, "amf"}, {NDataObject::DEFINE_INT32, "after"}});
+  try {
+    amf->readExternal(*Stream("01 02 00"));
+    ADD_FAILURE() << "a number cut short";
+  } catch (const RecordError& error) {
+    EXPECT_EQ(std::string(error.what()), "EveryKind.after: Unable to read beyond the end of the stream.");
   }
   auto text = std::make_shared<TwoFields>();
-  EXPECT_THROW(text->readExternal(*Stream("01 00 00 00 05 00 61 62")), RecordError) << "a text longer than the body";
   EXPECT_THROW(text->readExternal(*Stream("01 00 00 00 01 00 FF")), RecordError) << "not UTF-8";
   auto nested = std::make_shared<EveryKind>();
   nested->structDefine = NDataObject::Fields({{NDataObject::DEFINE_OBJECT, "nested"}});

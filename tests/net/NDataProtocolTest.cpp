@@ -216,7 +216,10 @@ TEST(NDataProtocolTest, AnImpossibleBodyLengthBreaksTheStream) {
   for (const char* header : {"01 00 00 00 01 00 00 01", "01 00 00 00 FF FF FF FF"}) {
     ByteStream buffer;
     buffer.write(Hex(std::string("02 00 00 00 00 00 00 00 ") + header + " AA"));
-    EXPECT_THROW(protocol.exists(*std::make_unique<ByteStream>(std::make_shared<ByteArray>(Hex(header)))), BrokenStreamException);
+    // Never whole, however much follows; the cut is what refuses it.
+    ByteStream alone;
+    alone.write(Hex(std::string(header) + " AA BB CC"));
+    EXPECT_FALSE(protocol.exists(alone));
     const NDataProtocol::Cut cut = protocol.cut(buffer);
     ASSERT_EQ(cut.packs.size(), 1u) << "the good frame before it";
     EXPECT_TRUE(cut.broken);

@@ -150,8 +150,21 @@ void PushOther(lua_State* L, const Value& value, int depth) {
       lua_pushlstring(L, reinterpret_cast<const char*>(bytes->data()), bytes->size());
       return;
     }
-    case T::List: PushList(L, *value.AsList(), depth); return;
-    case T::Dict: PushDict(L, *value.AsDict(), depth); return;
+    // A weak link closes a cycle: a copy cannot hold it, and gets nil there.
+    case T::List:
+      if (value.IsWeak()) {
+        lua_pushnil(L);
+      } else {
+        PushList(L, *value.AsList(), depth);
+      }
+      return;
+    case T::Dict:
+      if (value.IsWeak()) {
+        lua_pushnil(L);
+      } else {
+        PushDict(L, *value.AsDict(), depth);
+      }
+      return;
     case T::Object: PushObjectValue(L, value); return;
     case T::Callable: PushCallable(L, value); return;
     default: lua_pushinteger(L, value.AsInt()); return;  // the signed integer kinds

@@ -54,9 +54,40 @@ Value Value::SharedDict(std::shared_ptr<ValueDict> dict) {
   return v;
 }
 
+Value Value::WeakLink(const Value& target) {
+  if (target.weak_ || (target.type_ != Type::List && target.type_ != Type::Dict && target.type_ != Type::Object)) {
+    return target;
+  }
+  Value v;
+  v.type_ = target.type_;
+  v.weak_ = true;
+  v.ref_ = std::make_shared<std::weak_ptr<void>>(target.ref_);
+  return v;
+}
+
+Value Value::Strong() const {
+  if (!weak_) return *this;
+  Value v;
+  v.ref_ = Target();
+  if (v.ref_) v.type_ = type_;
+  return v;
+}
+
+std::shared_ptr<void> Value::Target() const {
+  if (!weak_) return ref_;
+  return static_cast<const std::weak_ptr<void>*>(ref_.get())->lock();
+}
+
+Value::Type Value::LiveType() const {
+  return static_cast<const std::weak_ptr<void>*>(ref_.get())->expired() ? Type::None : type_;
+}
+
 bool Value::IsNull() const {
-  if (type_ == Type::None) return true;
-  if (type_ == Type::Object) return !static_cast<const HostObject*>(ref_.get())->IsAlive();
+  if (type() == Type::None) return true;
+  if (type_ == Type::Object) {
+    const std::shared_ptr<void> target = Target();
+    return !target || !static_cast<const HostObject*>(target.get())->IsAlive();
+  }
   return false;
 }
 
@@ -98,19 +129,22 @@ std::shared_ptr<ByteVector> Value::AsBytes() const {
   return type_ == Type::Bytes ? std::static_pointer_cast<ByteVector>(ref_) : nullptr;
 }
 std::shared_ptr<ValueList> Value::AsList() const {
-  return type_ == Type::List ? std::static_pointer_cast<ValueList>(ref_) : nullptr;
+  return type_ == Type::List ? std::static_pointer_cast<ValueList>(Target()) : nullptr;
 }
 std::shared_ptr<ValueDict> Value::AsDict() const {
-  return type_ == Type::Dict ? std::static_pointer_cast<ValueDict>(ref_) : nullptr;
+  return type_ == Type::Dict ? std::static_pointer_cast<ValueDict>(Target()) : nullptr;
 }
 std::shared_ptr<Callable> Value::AsCallable() const {
   return type_ == Type::Callable ? std::static_pointer_cast<Callable>(ref_) : nullptr;
 }
 
 bool Value::SameObject(const Value& other) const {
-  if (type_ == Type::None || other.type_ == Type::None) return type_ == other.type_;
-  if (type_ <= Type::Double || type_ == Type::Date) return false;
-  return type_ == other.type_ && ref_ == other.ref_;
+  const Type mine = type();
+  const Type theirs = other.type();
+  if (mine == Type::None || theirs == Type::None) return mine == theirs;
+  if (mine <= Type::Double || mine == Type::Date) return false;
+  if (!weak_ && !other.weak_) return mine == theirs && ref_ == other.ref_;
+  return mine == theirs && Target() == other.Target();
 }
 
 bool operator==(const Value& a, const Value& b) {
@@ -123,7 +157,8 @@ bool operator==(const Value& a, const Value& b) {
     }
     return a.AsDouble() == b.AsDouble();
   }
-  if (a.type_ != b.type_) return false;
+  if (a.type() != b.type()) return false;
+  if (a.weak_ || b.weak_) return a.SameObject(b);  // contents may lead back round a cycle
   switch (a.type_) {
     case T::None: return true;
     case T::Bool: return a.scalar_.b == b.scalar_.b;
@@ -138,6 +173,15 @@ bool operator==(const Value& a, const Value& b) {
 }
 
 std::string Value::ToString() const {
+  if (weak_) {
+    // Not into the contents: the link closes a cycle.
+    switch (type()) {
+      case Type::List: return "[...]";
+      case Type::Dict: return "{...}";
+      case Type::Object: return IsNull() ? std::string() : static_cast<const HostObject*>(Target().get())->ToString();
+      default: return {};
+    }
+  }
   switch (type_) {
     case Type::None: return {};
     case Type::Bool: return scalar_.b ? "True" : "False";

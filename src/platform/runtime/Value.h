@@ -43,6 +43,14 @@ struct DateTime {
 // objects and callables are held by reference (copies share them and compare
 // as the same object); scalars are fresh every time, so two scalars are never
 // the same object even when equal.
+//
+// A weak link (WeakLink) is a list, dictionary or host object held without
+// keeping it alive: the form a decoded graph that holds itself takes at the
+// edge that closes the cycle, so the graph is freed with its last outside
+// holder. While its target lives it reads as the target (same object, same
+// contents); once the target is gone it reads as none. Conversions that
+// descend into contents (ToString, ==) stop at a weak link: every cycle
+// passes through one.
 class Value {
  public:
   enum class Type : std::uint8_t {
@@ -81,20 +89,26 @@ class Value {
   static Value SharedBytes(std::shared_ptr<ByteVector> bytes);
   static Value SharedList(std::shared_ptr<ValueList> list);
   static Value SharedDict(std::shared_ptr<ValueDict> dict);
+  // A weak link to a list, dictionary or host object; any other value as it is.
+  static Value WeakLink(const Value& target);
+  // The target of a weak link held strongly (none once it is gone); any
+  // other value as it is.
+  Value Strong() const;
 
-  Type type() const { return type_; }
+  Type type() const { return weak_ ? LiveType() : type_; }
+  bool IsWeak() const { return weak_; }
   // None, or a host object that has been destroyed: both read as nothing.
   bool IsNull() const;
-  bool IsBool() const { return type_ == Type::Bool; }
+  bool IsBool() const { return type() == Type::Bool; }
   bool IsInteger() const { return type_ >= Type::Int8 && type_ <= Type::UInt64; }
   bool IsNumber() const { return type_ >= Type::Int8 && type_ <= Type::Double; }
-  bool IsText() const { return type_ == Type::Text; }
-  bool IsBytes() const { return type_ == Type::Bytes; }
-  bool IsDate() const { return type_ == Type::Date; }
-  bool IsList() const { return type_ == Type::List; }
-  bool IsDict() const { return type_ == Type::Dict; }
-  bool IsObject() const { return type_ == Type::Object; }
-  bool IsCallable() const { return type_ == Type::Callable; }
+  bool IsText() const { return type() == Type::Text; }
+  bool IsBytes() const { return type() == Type::Bytes; }
+  bool IsDate() const { return type() == Type::Date; }
+  bool IsList() const { return type() == Type::List; }
+  bool IsDict() const { return type() == Type::Dict; }
+  bool IsObject() const { return type() == Type::Object; }
+  bool IsCallable() const { return type() == Type::Callable; }
 
   // Conversions between the number kinds follow C casts; other kinds give the fallback.
   bool AsBool(bool fallback = false) const;
@@ -112,7 +126,7 @@ class Value {
   template <class T = HostObject>
   std::shared_ptr<T> AsObject() const {
     if (type_ != Type::Object) return nullptr;
-    auto object = std::static_pointer_cast<HostObject>(ref_);
+    auto object = std::static_pointer_cast<HostObject>(weak_ ? Target() : ref_);
     if (!object || !object->IsAlive()) return nullptr;
     return std::dynamic_pointer_cast<T>(object);
   }
@@ -131,7 +145,12 @@ class Value {
   static std::string_view TypeName(Type type);
 
  private:
+  // The held object itself, also through a weak link (null once it is gone).
+  std::shared_ptr<void> Target() const;
+  Type LiveType() const;
+
   Type type_ = Type::None;
+  bool weak_ = false;  // ref_ holds a std::weak_ptr<void> to the target
   union Scalar {
     bool b;
     std::int64_t i;

@@ -24,7 +24,9 @@ void WriteText(std::string& out, const std::string& text) {
 
 void Write(std::string& out, const Value& value, int depth) {
   using T = Value::Type;
-  if (depth > kMaxWriteDepth) {
+  // Past the depth, or a weak link to a list or dictionary, which closes a
+  // cycle JSON cannot hold (and whose copies would multiply).
+  if (depth > kMaxWriteDepth || (value.IsWeak() && value.type() != T::Object)) {
     out += "null";
     return;
   }

@@ -81,6 +81,14 @@ TEST_F(LuaValueTest, HostValuesReachScriptsWithTheirKinds) {
   }
 }
 
+TEST_F(LuaValueTest, AListThatHoldsItselfReachesScriptsWithNilWhereItsCycleCloses) {
+  Value list(ValueList{Value(1)});
+  list.AsList()->push_back(Value::WeakLink(list));
+  list.AsList()->push_back(Value::WeakLink(list));
+  ASSERT_TRUE(state.DoString("function shape(t) return #t .. ':' .. tostring(t[1]) .. ':' .. tostring(t[2]) end").ok);
+  EXPECT_EQ(state.Call("shape", {list}).first, Value("1:1:nil"));
+}
+
 TEST_F(LuaValueTest, ValuesComeBackAsTheyWent) {
   ValueDict inner;
   inner.Set("deep", Value(ValueList{Value(1), Value(2.5), Value("x")}));

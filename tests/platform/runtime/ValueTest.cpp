@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -68,6 +69,43 @@ TEST(ValueTest, DestroyedHostObjectReadsAsNull) {
   thing->alive = false;
   EXPECT_TRUE(held.IsNull());
   EXPECT_EQ(held.AsObject<Thing>(), nullptr);
+}
+
+TEST(ValueTest, AWeakLinkReadsAsItsTargetUntilItIsGoneAndClosesCycles) {
+  // A list that holds itself through a weak link: freed with its last holder.
+  std::weak_ptr<ValueList> gone;
+  {
+    Value list(ValueList{Value(1)});
+    list.AsList()->push_back(Value::WeakLink(list));
+    const Value link = (*list.AsList())[1];
+    EXPECT_TRUE(link.IsWeak());
+    EXPECT_TRUE(link.IsList());
+    EXPECT_TRUE(link.SameObject(list));
+    EXPECT_FALSE(link.Strong().IsWeak());
+    EXPECT_TRUE(link.Strong().SameObject(list));
+    EXPECT_EQ(list.ToString(), "[1, [...]]") << "text stops where the cycle closes";
+    list.AsList()->push_back(Value::WeakLink(list));
+    EXPECT_EQ(platform::ToJson(list), "[1,null,null]") << "JSON cannot hold the cycle, nor copy it twice over";
+    list.AsList()->pop_back();
+    EXPECT_TRUE(list == list);
+    EXPECT_FALSE(link == Value(ValueList{Value(1)})) << "a link equals only its own target";
+    gone = list.AsList();
+  }
+  EXPECT_TRUE(gone.expired());
+
+  Value link;
+  {
+    auto thing = std::make_shared<Thing>();
+    link = Value::WeakLink(Value(thing));
+    EXPECT_EQ(link.AsObject<Thing>(), thing);
+    EXPECT_EQ(link.ToString(), "Tests.Thing");
+  }
+  EXPECT_TRUE(link.IsNull());
+  EXPECT_EQ(link.type(), Value::Type::None);
+  EXPECT_EQ(link.AsObject(), nullptr);
+  EXPECT_EQ(link.ToString(), "");
+  EXPECT_TRUE(link.Strong().IsNull());
+  EXPECT_FALSE(Value::WeakLink(Value(3)).IsWeak()) << "a scalar is itself";
 }
 
 TEST(ValueDictTest, KeysKeepTheirKind) {
