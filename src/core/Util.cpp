@@ -562,7 +562,19 @@ void Util::PackFiles(const std::string& filename, const std::string& directory) 
 
 bool Util::UnpackFiles(const std::string& file, const std::string& dir) {
   fs::create_directories(dir);
-  const platform::ZipResult result = platform::Zip::Unpack(file, dir);
+  // Folder and entry names are joined as plain text, so a folder named
+  // without its trailing separator gets its files beside it, under names
+  // that begin with the folder's name.
+  const bool joined = !dir.empty() && dir.back() != '/';
+  platform::UnzipOptions options;
+  fs::path into = dir;
+  if (joined) {
+    const fs::path named(dir);
+    options.namePrefix = named.filename().string();
+    into = named.parent_path();
+    if (into.empty()) into = ".";
+  }
+  const platform::ZipResult result = platform::Zip::Unpack(file, into, options);
   if (!result) throw std::runtime_error("UnpackFiles: " + result.error);
   return true;
 }

@@ -18,6 +18,6 @@ void ChannelInfo::handleCoinsList() {
     if (bar == std::string_view::npos) break;
     rest.remove_prefix(bar + 1);
   }
-  coinsList = std::move(chips);
-  coinsIndexList = std::move(indexes);
+  coinsList.insert(coinsList.end(), chips.begin(), chips.end());
+  coinsIndexList.insert(coinsIndexList.end(), indexes.begin(), indexes.end());
 }

@@ -14,10 +14,11 @@ class ChannelInfo : public platform::HostObject {
   PLATFORM_CLASS("ChannelInfo")
 
  public:
-  // Rebuilds coinsList and coinsIndexList from coinsListStr: each
+  // Appends to coinsList and coinsIndexList from coinsListStr: each
   // "|"-separated part parsed as a 64-bit integer, with its index in
-  // RoomData.coinsList (or -1). The text is read whole before either list
-  // changes; a missing text or a part that is no integer fails.
+  // RoomData.coinsList (or -1). Neither list is emptied first. The text is
+  // read whole before either list changes; a missing text or a part that is
+  // no integer fails.
   void handleCoinsList();
 
   std::int64_t betLeast = -1;

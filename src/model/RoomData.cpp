@@ -64,7 +64,7 @@ std::vector<std::shared_ptr<RoomServiceInfo>> RoomData::chatServices;
 std::vector<std::shared_ptr<ChannelInfo>> RoomData::channelsInfo;
 platform::ValueList RoomData::channelsBaccInfo;
 std::shared_ptr<ChannelInfo> RoomData::currentChannelInfo;
-std::vector<std::int64_t> RoomData::coinsList;
+std::vector<std::int32_t> RoomData::coinsList;
 std::map<std::string, RoomData::RoomPtr> RoomData::roomlistsort;
 std::map<std::string, RoomData::RoomPtr> RoomData::roomlistsort2;
 
@@ -76,10 +76,12 @@ void RoomData::analyzeCoinsList(std::string_view text) {
   const std::optional<Value> decoded = json::Decode(text);
   const std::shared_ptr<platform::ValueList> values = decoded ? decoded->AsList() : nullptr;
   if (!values) throw json::JsonValueError("RoomData.analyzeCoinsList: the chip list is not a JSON array");
-  std::vector<std::int64_t> chips;
+  std::vector<std::int32_t> chips;
   chips.reserve(values->size());
-  for (const Value& value : *values) chips.push_back(json::ParsedText(value, 64, "chip"));
-  coinsList = std::move(chips);
+  for (const Value& value : *values) chips.push_back(static_cast<std::int32_t>(json::ParsedText(value, 32, "chip")));
+  // The server's lists only grow: a second reading appends, and the first
+  // equal value still answers getCoinIndex.
+  coinsList.insert(coinsList.end(), chips.begin(), chips.end());
   for (const std::shared_ptr<ChannelInfo>& channel : channelsInfo) channel->handleCoinsList();
 }
 

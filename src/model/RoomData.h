@@ -36,8 +36,8 @@ class RoomData {
   // Emptied by the baccarat reader; nothing adds to it.
   static platform::ValueList channelsBaccInfo;
   static std::shared_ptr<ChannelInfo> currentChannelInfo;
-  // The chip values in server order.
-  static std::vector<std::int64_t> coinsList;
+  // The chip values in server order; never emptied.
+  static std::vector<std::int32_t> coinsList;
   // Blackjack rooms by roomid and by composite id; the first room with a key wins.
   static std::map<std::string, RoomPtr> roomlistsort;
   static std::map<std::string, RoomPtr> roomlistsort2;
@@ -62,8 +62,9 @@ class RoomData {
   static void analyzeRouChannelInfo(std::string_view json);
   static void analyzeSlotChannelInfo(std::string_view json);
 
-  // The chip list: a JSON array of chip values, read whole, then replacing
-  // coinsList; then every channel rebuilds its chips from its chip text.
+  // The chip list: a JSON array of chip values (32-bit), read whole, then
+  // appended to coinsList; then every channel appends its chips from its
+  // chip text. A bad list adds nothing.
   static void analyzeCoinsList(std::string_view json);
   // Index of the first equal value in coinsList, or -1.
   static std::int32_t getCoinIndex(std::int64_t value);

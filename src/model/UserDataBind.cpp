@@ -1,5 +1,6 @@
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "model/BindHelpers.h"
@@ -87,7 +88,9 @@ void DeclareUserData(platform::ClassRegistry& registry) {
       .StaticProperty("payinfos", &PayTable, &SetPayTable)
       .StaticProperty("loginType", &UserData::loginType, &UserData::set_loginType)
       .Static("clearLoginInfo", &UserData::clearLoginInfo)
-      .Static("analyzeLoginInfo", &UserData::analyzeLoginInfo)
+      // A script's nil, like "", is no reply at all.
+      .Static("analyzeLoginInfo",
+              [](const std::optional<std::string>& reply) { UserData::analyzeLoginInfo(reply.value_or("")); })
       .Static("analyzeUserInfo", &UserData::analyzeUserInfo)
       .Static("analyzeItems", &UserData::analyzeItems)
       .Static("handleServerXML", &UserData::handleServerXML)

@@ -90,12 +90,13 @@ TEST_F(ModelScriptTest, ScriptsFillTheSessionAndTheRoomListsByName) {
     item:checkType()
     UserData.loginType = UserData.LoginType.GUEST
     local ok = pcall(UserData.analyzeLoginInfo, '{"golds": "x", "newplayer": "0"}')
+    local nilOk = pcall(UserData.analyzeLoginInfo, nil)
     return UserData.name, UserData.gold, UserData.pkey, #hall.roomlist, hall.roomlist[1].tableName,
            RoomData.FindRoomByID("12401").roomid, RoomData.roomServices[2].port, RoomData.channelsInfo[2].tableName,
-           item.type == GameItemInfo.PRICE_TYPE.PT_STONE, UserData.loginType, ok, UserData.name
+           item.type == GameItemInfo.PRICE_TYPE.PT_STONE, UserData.loginType, ok, UserData.name, nilOk
   )");
   const platform::ValueList values = result.values();
-  ASSERT_EQ(values.size(), 12u);
+  ASSERT_EQ(values.size(), 13u);
   EXPECT_EQ(values[0].AsText(), "Ann Lee");
   EXPECT_EQ(values[1].AsInt(), 125000);
   EXPECT_TRUE(values[2].IsNull()) << "an unset text reads as nil";
@@ -108,6 +109,7 @@ TEST_F(ModelScriptTest, ScriptsFillTheSessionAndTheRoomListsByName) {
   EXPECT_EQ(values[9].AsInt(), 2);
   EXPECT_FALSE(values[10].AsBool()) << "a bad reply is an error to the script";
   EXPECT_EQ(values[11].AsText(), "Ann Lee") << "and changes nothing";
+  EXPECT_TRUE(values[12].AsBool()) << "nil is no reply, not an error";
   EXPECT_EQ(UserData::loginType(), UserData::LoginType::GUEST);
 }
 

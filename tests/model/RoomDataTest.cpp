@@ -221,20 +221,25 @@ TEST_F(RoomDataTest, ASlotRoomMaySendNoBetLimits) {
   EXPECT_THROW(RoomData::analyzeRouChannelInfo(rooms), std::exception) << "only slot rooms";
 }
 
-TEST_F(RoomDataTest, ChipListsAreReplacedNotGrown) {
+TEST_F(RoomDataTest, ChipListsGrowAndTheFirstEqualValueKeepsItsIndex) {
   RoomData::analyzeChannelInfo(modeltest::Fixture("blackjack_rooms.json"));
+  const auto& channel = *RoomData::channelsInfo[0];
+  const std::vector<std::int64_t> roomChips = channel.coinsList;  // from the room list itself
   RoomData::analyzeCoinsList(modeltest::Fixture("chips.json"));
   RoomData::analyzeCoinsList(modeltest::Fixture("chips.json"));
-  EXPECT_EQ(RoomData::coinsList, (std::vector<std::int64_t>{10, 50, 100}));
+  EXPECT_EQ(RoomData::coinsList, (std::vector<std::int32_t>{10, 50, 100, 10, 50, 100}));
   EXPECT_EQ(RoomData::getCoinIndex(100), 2);
   EXPECT_EQ(RoomData::getCoinIndex(7), -1);
-  const auto& channel = *RoomData::channelsInfo[0];
-  EXPECT_EQ(channel.coinsList, (std::vector<std::int64_t>{100, 500, 1000}));
-  EXPECT_EQ(channel.coinsIndexList, (std::vector<std::int32_t>{2, -1, -1}));
+  std::vector<std::int64_t> grown = roomChips;
+  for (int reading = 0; reading < 2; ++reading) grown.insert(grown.end(), {100, 500, 1000});
+  EXPECT_EQ(channel.coinsList, grown) << "the channel's chips are appended each time";
+  const std::vector<std::int32_t> lastIndexes(channel.coinsIndexList.end() - 3, channel.coinsIndexList.end());
+  EXPECT_EQ(lastIndexes, (std::vector<std::int32_t>{2, -1, -1}));
 
   EXPECT_THROW(RoomData::analyzeCoinsList(R"({"chips":[1]})"), std::exception);
   EXPECT_THROW(RoomData::analyzeCoinsList(R"([1, "x"])"), std::exception);
-  EXPECT_EQ(RoomData::coinsList, (std::vector<std::int64_t>{10, 50, 100})) << "a bad list changes nothing";
+  EXPECT_THROW(RoomData::analyzeCoinsList(R"([1, 3000000000])"), std::exception) << "chips are 32-bit";
+  EXPECT_EQ(RoomData::coinsList.size(), 6U) << "a bad list adds nothing";
 }
 
 TEST_F(RoomDataTest, BlackjackRoomsCountTheOnlineChatUsers) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -13,6 +14,7 @@
 #include "core/Util.h"
 #include "platform/archive/Zip.h"
 #include "platform/runtime/ValueJson.h"
+#include "platform/storage/Settings.h"
 #include "script/KX_API.h"
 #include "script/_KX_API.h"
 
@@ -203,6 +205,49 @@ TEST_F(KX_APITest, UnpackReportsProgressThenDoneOnceOrFailsWithoutDone) {
   ASSERT_TRUE(FramesUntil([&] { return failed > 0; }));
   EXPECT_EQ(done, 2) << "a failed unpack never calls done";
   EXPECT_FALSE(reason.empty());
+}
+
+// UnpackAddFiles deletes each existing target before writing it, so even a
+// file that cannot be written over is replaced.
+TEST_F(KX_APITest, UnpackAddFilesReplacesExistingFilesByDeletingThem) {
+  Write(scratch.path() / "src/a/b.txt", "new");
+  ASSERT_TRUE(platform::Zip::Pack(scratch.path() / "m.zip", scratch.path() / "src"));
+  Write(data() / "mod/a/b.txt", "old and read-only");
+  fs::permissions(data() / "mod/a/b.txt", fs::perms::owner_read);
+  int done = 0;
+  EXPECT_TRUE(KX_API::UnpackAddFiles((scratch.path() / "m.zip").string(), dataText() + "mod/", {},
+                                     KX_API::OnUnpackOkDelegate([&](std::string) { ++done; })));
+  ASSERT_TRUE(FramesUntil([&] { return done > 0; }));
+  EXPECT_EQ(Read(data() / "mod/a/b.txt"), "new");
+}
+
+// The small members the scripts call: the file check under the asset root,
+// deleting one saved value, and the clock in 100 ns ticks from the year 1.
+TEST_F(KX_APITest, FileCheckSavedValueAndClockFromAScript) {
+  StartEnv();
+  Write(data() / "lua/there.lua", "");
+  platform::Settings::Current().SetString("gone", "x");
+  platform::Settings::Current().SetString("kept", "y");
+  const platform::LuaResult result = Run(R"(
+    KX_API.DeleteCache("gone")
+    return KX_API.CheckFileExist("lua/there.lua"), KX_API.CheckFileExist("lua/absent.lua"),
+           KX_API.CheckFileExist("../outside"), KX_API.getTimeTick()
+  )");
+  const platform::ValueList values = result.values();
+  ASSERT_EQ(values.size(), 4u);
+  EXPECT_TRUE(values[0].AsBool());
+  EXPECT_FALSE(values[1].AsBool());
+  EXPECT_FALSE(values[2].AsBool()) << "nothing outside the asset root is looked at";
+  EXPECT_FALSE(platform::Settings::Current().HasKey("gone"));
+  EXPECT_TRUE(platform::Settings::Current().HasKey("kept"));
+
+  // Local time: the UTC seconds since 1970 plus the zone's offset, in ticks.
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  const std::int64_t expected = 621355968000000000LL + (static_cast<std::int64_t>(now) + local.tm_gmtoff) * 10000000LL;
+  ASSERT_TRUE(values[3].IsInteger());
+  EXPECT_NEAR(static_cast<double>(values[3].AsInt()), static_cast<double>(expected), 5e7) << "within 5 s";
 }
 
 TEST_F(KX_APITest, FileOperationsStayInsideTheDataFolder) {

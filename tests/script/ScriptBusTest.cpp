@@ -167,6 +167,22 @@ TEST_F(ScriptBusTest, TheSameFunctionAddsTwiceAndRemovesOnce) {
   EXPECT_EQ(Global("count").AsInt(), 3);
 }
 
+TEST_F(ScriptBusTest, TheTwoArgumentFormRemovesWhatItAdded) {
+  Run(R"(
+    heard = 0
+    g = function(a, b) heard = heard + a + b end
+    API.AddListener3("P", g)
+    API.AddListener3("P", g)
+    API.Broadcast("P", 1, 2)
+    API.RemoveListener3("P", g)
+    API.Broadcast("P", 1, 2)
+    API.RemoveListener3("P", g)
+    API.RemoveListener3("P", g)
+    API.Broadcast("P", 1, 2)
+  )");
+  EXPECT_EQ(Global("heard").AsInt(), 9) << "two, then one, then none; removing too often is no error";
+}
+
 TEST_F(ScriptBusTest, RemovingNeverRaisesWhileAddingReportsTheSignature) {
   const platform::LuaResult result = Run(R"(
     API.RemoveListener("never", function() end)

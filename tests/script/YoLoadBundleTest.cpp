@@ -5,6 +5,7 @@
 
 #include "ScriptTestSupport.h"
 #include "platform/bundle/AssetBundle.h"
+#include "platform/bundle/AssetBundleManifest.h"
 #include "platform/bundle/BundleFile.h"
 #include "platform/engine/GameObject.h"
 #include "script/KX_LuaBehaviour.h"
@@ -107,6 +108,89 @@ TEST_F(YoLoadBundleTest, APanelIsBuiltFromATemplateInABundle) {
   EXPECT_NE(behaviour->table->Get("Title").type(), platform::Value::Type::None);
   EXPECT_EQ(API::env()->Get("started").AsInt(), 1);
   EXPECT_TRUE(log.Has("StartCreatePanel------>>>>HallPanel"));
+}
+
+// The unload members: by key, by bundle and all keep what was taken from a
+// bundle; the second form destroys it too; names not stored change nothing.
+TEST_F(YoLoadBundleTest, UnloadingKeepsOrDestroysWhatWasTaken) {
+  const auto loadHall = [this] {
+    heard.clear();
+    API::LoadBundle("hall", Record());
+    for (int i = 0; i < 30 && heard.empty(); ++i) frames.step();
+    ASSERT_EQ(heard, (std::vector<std::string>{"hall:ok"}));
+  };
+  loadHall();
+  const std::shared_ptr<platform::AssetBundle> fonts = YoLoadBundle::BundleTable.at("fonts");
+  const std::shared_ptr<platform::AssetBundle> common = YoLoadBundle::BundleTable.at("common");
+  auto taken = YoLoadBundle::BundleTable.at("hall")->LoadAsset("HallPanel").AsObject<platform::GameObject>();
+  ASSERT_NE(taken, nullptr);
+
+  API::UnLoadBundle(fonts);
+  API::UnLoadBundle("common");
+  API::UnLoadBundle2("not-stored");
+  EXPECT_FALSE(YoLoadBundle::BundleTable.contains("fonts"));
+  EXPECT_FALSE(YoLoadBundle::BundleTable.contains("common"));
+  EXPECT_FALSE(fonts->IsAlive());
+  EXPECT_FALSE(common->IsAlive());
+  EXPECT_TRUE(YoLoadBundle::BundleTable.contains("hall"));
+
+  API::UnLoadBundle2("hall");
+  EXPECT_FALSE(YoLoadBundle::BundleTable.contains("hall"));
+  EXPECT_FALSE(taken->IsAlive()) << "the second form destroys what was taken";
+
+  loadHall();
+  const std::shared_ptr<platform::AssetBundle> hall = YoLoadBundle::BundleTable.at("hall");
+  taken = hall->LoadAsset("HallPanel").AsObject<platform::GameObject>();
+  API::UnLoadAllBundle();
+  EXPECT_TRUE(YoLoadBundle::BundleTable.empty());
+  EXPECT_FALSE(hall->IsAlive());
+  EXPECT_TRUE(taken->IsAlive()) << "what was taken stays";
+}
+
+// ClearManifest forgets the manifest, and the next request reads it again.
+TEST_F(YoLoadBundleTest, ClearManifestMakesTheNextRequestReadTheManifestAgain) {
+  API::LoadBundle("common", Record());
+  for (int i = 0; i < 30 && heard.empty(); ++i) frames.step();
+  const std::shared_ptr<platform::AssetBundle> first = YoLoadBundle::BundleTable.at("AssetBundles");
+  API::ClearManifest();
+  EXPECT_FALSE(YoLoadBundle::BundleTable.contains("AssetBundles"));
+  EXPECT_EQ(YoLoadBundle::self->manifest, nullptr);
+  API::LoadBundle("hall", Record());
+  for (int i = 0; i < 30 && heard.size() < 2; ++i) frames.step();
+  EXPECT_EQ(heard.back(), "hall:ok") << "dependencies found through the manifest read again";
+  ASSERT_TRUE(YoLoadBundle::BundleTable.contains("AssetBundles"));
+  EXPECT_NE(YoLoadBundle::BundleTable.at("AssetBundles"), first);
+}
+
+// Paths, variants and the table's listing.
+TEST_F(YoLoadBundleTest, PathsVariantsAndTheTableListing) {
+  API::LoadBundle("common", Record());
+  for (int i = 0; i < 30 && heard.empty(); ++i) frames.step();
+  YoLoadBundle& loader = *YoLoadBundle::self.get();
+  EXPECT_EQ(loader.getFullPathName("hall"), *API::AssetPath() + "hall.ab") << "found in the data folder";
+  EXPECT_EQ(loader.getFullPathName("absent"), API::AssetStreamPath() + "absent.ab") << "else packaged, unchecked";
+  EXPECT_EQ(loader.getFullPathName("hall.bytes"), API::AssetStreamPath() + "hall.bytes") << "a name with a dot is kept";
+
+  std::string error;
+  loader.manifest = platform::AssetBundleManifest::Parse(
+      R"({"bundles": {"skin.hd": {}, "skin.sd": {}, "plain": {}}, "variants": ["skin.hd", "skin.sd"]})", error);
+  ASSERT_NE(loader.manifest, nullptr) << error;
+  EXPECT_EQ(loader.RemapVariantName("skin.hd"), "skin.hd") << "no variants chosen: unchanged";
+  loader.m_Variants = {"sd", "hd"};
+  EXPECT_EQ(loader.RemapVariantName("skin.hd"), "skin.sd") << "the earliest listed variant wins";
+  EXPECT_EQ(loader.RemapVariantName("plain"), "plain");
+  loader.m_Variants = {"uhd"};
+  EXPECT_EQ(loader.RemapVariantName("skin.hd"), "skin.hd") << "none of them listed";
+
+  log.Clear();
+  API::PrintBundleTable("common");
+  const std::vector<support::LogCapture::Line> lines = log.lines();
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0].text, "----------------PrintBundleTable---------------:common");
+  EXPECT_EQ(lines[1].text, "______key:AssetBundles");
+  EXPECT_EQ(lines[1].level, platform::LogLevel::Error);
+  EXPECT_EQ(lines[2].text, "______key:common");
+  EXPECT_EQ(lines[2].level, platform::LogLevel::Warning) << "the named bundle stands out";
 }
 
 }  // namespace

@@ -122,6 +122,9 @@ class Unpacker {
       : archivePath_(archivePath), root_(folder), options_(options) {}
 
   ZipResult Run() {
+    if (options_.namePrefix.find_first_of("/\\") != std::string::npos) {
+      return Fail("the name prefix " + QuoteInput(options_.namePrefix) + " holds a separator");
+    }
     std::error_code ec;
     total_ = fs::file_size(archivePath_, ec);
     if (ec) return Fail("cannot read the archive: " + ec.message());
@@ -188,6 +191,7 @@ class Unpacker {
       return true;
     }
     std::vector<std::string> parts = Parts(name);
+    if (!parts.empty()) parts.front().insert(0, options_.namePrefix);
     const bool folder = type == AE_IFDIR || name.back() == '/';
     if (folder) {
       if (parts.empty()) return true;  // the target folder itself

@@ -30,6 +30,11 @@ struct UnzipOptions {
   // archive past it stops with an error.
   std::uint64_t maxTotalBytes = std::uint64_t{4} << 30;
   ZipProgress progress;  // called on the unpacking thread; may be empty
+  // Put before the first part of every entry's name, for callers that join
+  // their folder and the entry name as plain text ("out" + "a.txt" lands as
+  // "outa.txt" beside "out"). It may hold no separator; the entry's own name
+  // is checked as always, so nothing lands outside `folder`.
+  std::string namePrefix;
 };
 
 // Zip archives (PKZIP, deflate). Touches only the file system and the
