@@ -19,8 +19,10 @@ target_include_directories(asio::asio INTERFACE ${ASIO_INCLUDE_DIR})
 target_compile_definitions(asio::asio INTERFACE ASIO_STANDALONE ASIO_NO_DEPRECATED)
 target_link_libraries(asio::asio INTERFACE Threads::Threads)
 
-# stb_image and stb_image_write, compiled by Debian into libstb.
+# stb_image, stb_image_write and stb_vorbis, compiled by Debian into libstb.
 pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
+# The sound tool's Ogg Vorbis encoder (the client only decodes, with stb_vorbis).
+pkg_check_modules(VORBISENC REQUIRED IMPORTED_TARGET vorbisenc vorbis ogg)
 if(PALVRENCO_TESTS)
   find_package(GTest REQUIRED)
 endif()

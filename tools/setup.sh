@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libcli11-dev nlohmann-json3-dev libssl-dev libutfcpp-dev
   liblua5.4-dev libarchive-dev zlib1g-dev libcurl4-openssl-dev libcpp-httplib-dev libasio-dev libpugixml-dev
-  libstb-dev clang-14 libclang-rt-14-dev
+  libstb-dev libvorbis-dev clang-14 libclang-rt-14-dev
   zip unzip libarchive-tools python3
   curl
 )

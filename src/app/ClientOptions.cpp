@@ -38,6 +38,8 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
   cli.add_option("--data", options.dataDir, "The data folder (default: $XDG_DATA_HOME/palvrenco/)");
   cli.add_option("--package", options.packageDir, "The packaged folder (default: the built-in sample package)")
       ->check(CLI::ExistingDirectory);
+  cli.add_option("--audio-out", options.audioOut,
+                 "Mix what plays into this WAV file (mono, 44.1 kHz): this machine has no sound device");
   cli.add_option("--log-level", level, "debug, info, warning, error or off")
       ->check(CLI::IsMember({"debug", "info", "warning", "error", "off"}));
 

@@ -14,6 +14,7 @@ struct ClientOptions {
   std::optional<double> seconds;  // stop after this much real time
   std::string dataDir;            // empty: the default data folder
   std::string packageDir;         // empty: the built-in sample package
+  std::string audioOut;           // empty: what plays is not written anywhere
   platform::LogLevel logLevel = platform::LogLevel::Info;
 };
 

@@ -1,19 +1,24 @@
 #include "app/ClientRun.h"
 
 #include <chrono>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <thread>
 
 #include "app/ClassRegistration.h"
+#include "app/PackagedResources.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
+#include "platform/media/AudioListener.h"
+#include "platform/media/AudioMixer.h"
 #include "platform/runtime/ClassRegistry.h"
 #include "platform/storage/Folders.h"
 #include "platform/storage/Settings.h"
 #include "script/KX_LuaGameStarter.h"
 #include "shell/GlobalGenerator.h"
+#include "shell/SoundsManager.h"
 
 #ifndef PALVRENCO_SAMPLE_DIR
 #define PALVRENCO_SAMPLE_DIR "sample"
@@ -23,14 +28,17 @@ namespace app {
 namespace {
 
 // The first scene: a camera (without one the device setup opens the login
-// scene) and the boot component, which hands over to the script game.
+// scene) with the scene's audio listener, the sound service (the scripts
+// give it its clips), and the boot component, which hands over to the
+// script game.
 constexpr const char* kFirstScene = "Start";
 // Where the device setup goes when the first scene has no camera; the
 // scripts fill it once they run.
 constexpr const char* kLoginScene = "Login";
 
 void BuildFirstScene() {
-  platform::GameObject::Create("Camera");
+  platform::GameObject::Create("Camera")->AddComponent<platform::AudioListener>();
+  platform::GameObject::Create("Sounds")->AddComponent<SoundsManager>();
   platform::GameObject::Create("GlobalGenerator")->AddComponent<GlobalGenerator>();
 }
 
@@ -42,6 +50,7 @@ int RunClient(const ClientOptions& options, const std::atomic<bool>& stop) {
 
   if (!options.dataDir.empty()) platform::Folders::SetDataPath(options.dataDir);
   platform::Folders::SetPackagePath(options.packageDir.empty() ? PALVRENCO_SAMPLE_DIR : options.packageDir);
+  RegisterPackagedResources(platform::Folders::PackagePath());
   std::string error;
   if (!platform::Folders::EnsureDataPath(&error)) {
     Log::Error("palvrenco: cannot use the data folder " + platform::Folders::DataPathText() + ": " + error);
@@ -54,6 +63,10 @@ int RunClient(const ClientOptions& options, const std::atomic<bool>& stop) {
 
   auto clock = std::make_shared<platform::RealClock>();
   auto engine = std::make_unique<platform::Engine>(clock);
+  if (!options.audioOut.empty() && !platform::AudioMixer::Current()->WriteTo(options.audioOut, &error)) {
+    Log::Error("palvrenco: cannot write the sound to " + options.audioOut + ": " + error);
+    return 1;
+  }
   engine->RegisterScene(kFirstScene, BuildFirstScene);
   engine->RegisterScene(kLoginScene, [] {});
   Log::Info("palvrenco: package " + platform::Folders::PackagePath().string() + ", data " +
@@ -77,10 +90,22 @@ int RunClient(const ClientOptions& options, const std::atomic<bool>& stop) {
   }
 
   engine->Quit();  // quit hooks run once, whatever ended the run
+  bool written = true;
+  if (!options.audioOut.empty()) {
+    platform::AudioMixer& mixer = *platform::AudioMixer::Current();
+    written = mixer.FinishFile();
+    if (written) {
+      char seconds[32];
+      std::snprintf(seconds, sizeof seconds, "%.2f", mixer.time());
+      Log::Info(std::string("palvrenco: ") + seconds + " s of sound written to " + options.audioOut);
+    } else {
+      Log::Error("palvrenco: writing the sound to " + options.audioOut + " failed");
+    }
+  }
   engine.reset();
   const bool saved = settings->Save();
   Log::Info("palvrenco: stopped after " + std::to_string(frames) + " frames");
-  return saved ? 0 : 1;
+  return saved && written ? 0 : 1;
 }
 
 }  // namespace app

@@ -14,6 +14,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/SceneManager.h"
+#include "platform/media/AudioSource.h"
 #include "script/API.h"
 #include "script/HostLookup.h"
 #include "script/KX_LuaDefine.h"
@@ -36,8 +37,11 @@ void ReplaceByName(platform::GameObject& object, std::string_view className) {
 }  // namespace
 
 void KX_LuaGameStarter::RegisterTemplates() {
-  platform::Resources::RegisterTemplate(kTemplatePath,
-                                        [](platform::GameObject& root) { root.AddComponent<KX_LuaGameStarter>(); });
+  // The music player the starter adds plays on the object's own audio source.
+  platform::Resources::RegisterTemplate(kTemplatePath, [](platform::GameObject& root) {
+    root.AddComponent<platform::AudioSource>();
+    root.AddComponent<KX_LuaGameStarter>();
+  });
   platform::Resources::RegisterTemplate("Prefabs/KXGUI", [](platform::GameObject&) {});
 }
 

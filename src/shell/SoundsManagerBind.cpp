@@ -1,35 +1,125 @@
 #include "platform/engine/ComponentClass.h"
+#include "platform/media/AudioClip.h"
+#include "platform/media/AudioListener.h"
+#include "platform/media/AudioSource.h"
 #include "shell/ShellClasses.h"
 #include "shell/SoundsManager.h"
 
 namespace Lbind {
 
-namespace {
-
-// The music source as a record {clip, volume, pitch, loop, isPlaying}, or nil
-// until music first plays.
-platform::Value MusicSource(const SoundsManager& self) {
-  const SoundsManager::MusicSource* source = self.musicsource();
-  if (source == nullptr) return {};
-  platform::ValueDict record;
-  record.Set("clip", platform::Value(source->clip));
-  record.Set("volume", platform::Value(source->volume));
-  record.Set("pitch", platform::Value(source->pitch));
-  record.Set("loop", platform::Value(source->loop));
-  record.Set("isPlaying", platform::Value(source->isPlaying));
-  return platform::Value(std::move(record));
-}
-
-}  // namespace
-
 void DeclareSoundsManager(platform::ClassRegistry& registry) {
+  using S = SoundsManager;
   platform::ComponentClass<SoundsManager>()
-      .StaticField("_musicvol", &SoundsManager::_musicvol)
-      .Field("background", &SoundsManager::background)
-      .StaticProperty("instance", [] { return SoundsManager::instance(); })
-      .Static("PlayBackGround", &SoundsManager::PlayBackGround)
-      .Static("StopMusic", &SoundsManager::StopMusic)
-      .Property("musicsource", &MusicSource)
+      .StaticField("_soundvol", &S::_soundvol)
+      .StaticField("_musicvol", &S::_musicvol)
+      .StaticProperty("instance", [] { return S::instance(); })
+      .StaticProperty("soundOpen", &S::soundOpen, &S::SetSoundOpen)
+      .StaticProperty("vibrateOpen", &S::vibrateOpen, &S::SetVibrateOpen)
+      .StaticProperty("soundsource", &S::soundsource)
+      .StaticProperty("musicsource", &S::musicsource)
+      .Static("PlaySound", &S::PlaySound)
+      .Static("PlayMusic", &S::PlayMusic)
+      .Static("Stop", &S::Stop)
+      .Static("StopMusic", &S::StopMusic)
+      .Static("setSoundVolume", &S::setSoundVolume)
+      .Static("setMusicVolume", &S::setMusicVolume)
+      .Static("WIN_CHIP", &S::WIN_CHIP)
+      .Static("COLLECT_ALL", &S::COLLECT_ALL)
+      .Static("PlayTImeNotice", &S::PlayTImeNotice)
+      .Static("stopTimeNotice", &S::stopTimeNotice)
+      .Static("PlayHallBg", &S::PlayHallBg)
+      .Static("stopHallBg", &S::stopHallBg)
+      .Static("PlayGameBg", &S::PlayGameBg)
+      .Static("stopGameBg", &S::stopGameBg)
+      .Static("PlayBackGround", &S::PlayBackGround)
+      .Static("TIME_NOTICE", &S::TIME_NOTICE)
+      .Static("BONUS", &S::BONUS)
+      .Static("FANYE", &S::FANYE)
+      .Static("SMALL_NOTICE", &S::SMALL_NOTICE)
+      .Static("NEW_MESSAGE", &S::NEW_MESSAGE)
+      .Static("ROUND_NOTICE", &S::ROUND_NOTICE)
+      .Static("LEVEL_UP", &S::LEVEL_UP)
+      .Static("Tap", &S::Tap)
+      .Static("Start_Game", &S::Start_Game)
+      .Static("Player_Bet", &S::Player_Bet)
+      .Static("Collect_Pokers", &S::Collect_Pokers)
+      .Static("Fly_Pokers", &S::Fly_Pokers)
+      .Static("Black_Jack", &S::Black_Jack)
+      .Static("Five_Dragon", &S::Five_Dragon)
+      .Static("Bet_Down", &S::Bet_Down)
+      .Static("Player_In", &S::Player_In)
+      .Static("Burst_", &S::Burst_)
+      .Static("Insurance_", &S::Insurance_)
+      .Static("ShiledSound", &S::ShiledSound)
+      .Static("PolishCardSound", &S::PolishCardSound)
+      .Static("PlayDiamondDropSound", &S::PlayDiamondDropSound)
+      .Static("PlayChipsDropSound", &S::PlayChipsDropSound)
+      .Static("PlayTurnPlanteSound", &S::PlayTurnPlanteSound)
+      .Static("PlayRewardDiamondCardSound", &S::PlayRewardDiamondCardSound)
+      .Static("RewardLottoySound", &S::RewardLottoySound)
+      .Static("RewardDowncoinSound", &S::RewardDowncoinSound)
+      .Static("RewardDismissSound", &S::RewardDismissSound)
+      .Static("RewardUpgradeSound", &S::RewardUpgradeSound)
+      .Static("CrazyTaskOpenSound", &S::CrazyTaskOpenSound)
+      .Static("CrazyTaskOpenShowSound", &S::CrazyTaskOpenShowSound)
+      .Static("CrazyMusicSound", &S::CrazyMusicSound)
+      .Static("GamberduelWin", &S::GamberduelWin)
+      .Static("GamberduelLose", &S::GamberduelLose)
+      .Static("GamberduelTie", &S::GamberduelTie)
+      .Static("InteractivePropsSound", &S::InteractivePropsSound)
+      .Static("vipSound", &S::vipSound)
+      .Static("FLY_CARD", &S::FLY_CARD)
+      .Static("FLY_MORECHIP", &S::FLY_MORECHIP)
+      .Static("FLY_CHIP", &S::FLY_CHIP)
+      .Field("maxSoundCount", &S::maxSoundCount)
+      .Field("BetDown", &S::BetDown)
+      .Field("BlackJack", &S::BlackJack)
+      .Field("Burst", &S::Burst)
+      .Field("CollectPokers", &S::CollectPokers)
+      .Field("FiveDragon", &S::FiveDragon)
+      .Field("FlyPokers", &S::FlyPokers)
+      .Field("Insurance", &S::Insurance)
+      .Field("PlayerBet", &S::PlayerBet)
+      .Field("PlayerIn", &S::PlayerIn)
+      .Field("StartGame", &S::StartGame)
+      .Field("bonus", &S::bonus)
+      .Field("collectAll", &S::collectAll)
+      .Field("fanYe", &S::fanYe)
+      .Field("flyMoreChip", &S::flyMoreChip)
+      .Field("flychip", &S::flychip)
+      .Field("gamebgs", &S::gamebgs)
+      .Field("hallbgs", &S::hallbgs)
+      .Field("kilall", &S::kilall)
+      .Field("levelup", &S::levelup)
+      .Field("newMessage", &S::newMessage)
+      .Field("newRound", &S::newRound)
+      .Field("smallNotice", &S::smallNotice)
+      .Field("timeNotice", &S::timeNotice)
+      .Field("win", &S::win)
+      .Field("tap", &S::tap)
+      .Field("dismiss", &S::dismiss)
+      .Field("UpGrade", &S::UpGrade)
+      .Field("Shiled", &S::Shiled)
+      .Field("RewradLottoy", &S::RewradLottoy)
+      .Field("DiamondDropSound", &S::DiamondDropSound)
+      .Field("RewardDiamondCardSound", &S::RewardDiamondCardSound)
+      .Field("PolishingCardSound", &S::PolishingCardSound)
+      .Field("ChipsSounds", &S::ChipsSounds)
+      .Field("TurnTableSound", &S::TurnTableSound)
+      .Field("DownCoins", &S::DownCoins)
+      .Field("background", &S::background)
+      .Field("crazyOpen", &S::crazyOpen)
+      .Field("crazyOpenShow", &S::crazyOpenShow)
+      .Field("crazyMusic", &S::crazyMusic)
+      .Field("gamberduelWin", &S::gamberduelWin)
+      .Field("gamberduelLose", &S::gamberduelLose)
+      .Field("gamberduelTie", &S::gamberduelTie)
+      .Field("fllyMoreChip", &S::fllyMoreChip)
+      .Field("flyCards", &S::flyCards)
+      .Field("flyOneChip", &S::flyOneChip)
+      .Field("hallbacks", &S::hallbacks)
+      .Field("Interactive_Props", &S::Interactive_Props)
+      .Field("VIPSound", &S::VIPSound)
       .Register(registry);
 }
 

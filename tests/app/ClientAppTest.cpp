@@ -2,6 +2,7 @@
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/media/AudioDecoder.h"
 #include "support/Subprocess.h"
 #include "support/ScratchDir.h"
 #include "support/Files.h"
@@ -81,7 +83,7 @@ class ClientAppTest : public ::testing::Test {
 TEST_F(ClientAppTest, HelpListsTheFlags) {
   auto client = Run({"--help"});
   EXPECT_EQ(client.Wait(), 0);
-  for (const char* flag : {"--frames", "--seconds", "--data", "--package", "--log-level"}) {
+  for (const char* flag : {"--frames", "--seconds", "--data", "--package", "--log-level", "--audio-out"}) {
     EXPECT_NE(client.out().find(flag), std::string::npos) << flag;
   }
 }
@@ -326,6 +328,52 @@ TEST_F(ClientAppTest, WithoutAUsableUpdateServerTheGamePlaysThePackagedVersion) 
     EXPECT_EQ(client.err().find("update: unpacked"), std::string::npos) << client.err();
     EXPECT_FALSE(fs::exists(data / "update" / "game.zip")) << "nothing damaged is kept";
   }
+}
+
+// What the sample game plays is in the WAV the client writes, at the time
+// the debug log says it started, sample for sample: the music alone, then
+// the tap on top of it.
+TEST_F(ClientAppTest, TheSampleGamesSoundIsInTheWavItWritesWhereItPlayed) {
+  const fs::path wav = home / "run.wav";
+  auto client = Run({"--frames", "40", "--audio-out", wav.string(), "--log-level", "debug"});
+  EXPECT_EQ(client.Wait(), 0) << client.err();
+  EXPECT_NE(client.err().find("s of sound written to " + wav.string()), std::string::npos) << client.err();
+  // "audio: play CLIP on OBJECT (source N), volume V, pitch P[, looping], at T s": the sample it starts at.
+  auto startOf = [&](const std::string& clip) -> std::optional<std::size_t> {
+    const std::string& err = client.err();
+    const std::size_t line = err.find("audio: play " + clip + " on Camera (source ");
+    if (line == std::string::npos) return std::nullopt;
+    EXPECT_NE(err.find("volume 1, pitch 1", line), std::string::npos);
+    const std::size_t at = err.find(", at ", line);
+    return static_cast<std::size_t>(std::llround(std::stod(err.substr(at + 5)) * 44100));
+  };
+  const auto musicAt = startOf("music");
+  const auto tapAt = startOf("tap");
+  ASSERT_TRUE(musicAt && tapAt) << client.err();
+  ASSERT_LT(*musicAt, *tapAt);
+
+  auto decode = [](const fs::path& file) {
+    const std::string bytes = support::ReadFile(file);
+    auto audio = platform::AudioDecoder::Decode({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
+    EXPECT_TRUE(audio) << file;
+    return audio ? audio->samples : std::vector<std::int16_t>{};
+  };
+  const auto mixed = decode(wav);
+  const auto music = decode(fs::path(PALVRENCO_SAMPLE_PACKAGE) / "Resources/Sounds/music.ogg");
+  const auto tap = decode(fs::path(PALVRENCO_SAMPLE_PACKAGE) / "Resources/Sounds/tap.wav");
+  ASSERT_FALSE(music.empty() || tap.empty());
+  ASSERT_GT(mixed.size(), *tapAt + tap.size());
+  for (std::size_t n = 0; n < *musicAt; ++n) ASSERT_EQ(mixed[n], 0) << "silence before the music, at " << n;
+  for (std::size_t n = *musicAt; n < *tapAt + tap.size(); ++n) {
+    int expected = music[(n - *musicAt) % music.size()];
+    if (n >= *tapAt) expected += tap[n - *tapAt];
+    ASSERT_EQ(mixed[n], expected) << "at sample " << n;
+  }
+
+  auto nowhere = Run({"--frames", "3", "--audio-out", "/proc/self/run.wav", "--package", EmptyPackage().string()});
+  EXPECT_EQ(nowhere.Wait(), 1);
+  EXPECT_NE(nowhere.err().find("palvrenco: cannot write the sound to /proc/self/run.wav: "), std::string::npos)
+      << nowhere.err();
 }
 
 TEST_F(ClientAppTest, ADataFolderThatTakesNoFileEndsTheRunWithAClearMessage) {

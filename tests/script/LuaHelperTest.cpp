@@ -8,6 +8,9 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/lua/LuaDelegate.h"
+#include "platform/media/AudioClip.h"
+#include "platform/media/AudioListener.h"
+#include "platform/media/AudioSource.h"
 #include "script/KX_LuaBehaviour.h"
 #include "script/LuaHelper.h"
 #include "shell/SoundsManager.h"
@@ -308,14 +311,16 @@ TEST_F(LuaHelperTest, SharedFieldsMusicScenesAndTraces) {
   EXPECT_FALSE(Run("return LuaHelper.TPlayer_isDismiss").first.AsBool());
   EXPECT_EQ(Run("return DererOzod.SelectGameType.Roulett + DererOzod.InterfaceType.second").first.AsInt(), 22);
 
+  GameObject::Create("Ears")->AddComponent<platform::AudioListener>();
   auto sounds = GameObject::Create("Sounds")->AddComponent<SoundsManager>();
-  sounds->background = "lobby";
+  platform::DecodedAudio lobby{8000, 1, std::vector<std::int16_t>(8000)};
+  sounds->background = std::make_shared<platform::AudioClip>("lobby", std::move(lobby));
   Run("LuaHelper.SetBackGround(true)");
-  ASSERT_NE(sounds->musicsource(), nullptr);
-  EXPECT_TRUE(sounds->musicsource()->isPlaying);
-  EXPECT_EQ(sounds->musicsource()->clip, "lobby");
+  ASSERT_NE(SoundsManager::musicsource(), nullptr);
+  EXPECT_TRUE(SoundsManager::musicsource()->isPlaying());
+  EXPECT_EQ(SoundsManager::musicsource()->clip()->name(), "lobby");
   Run("LuaHelper.SetBackGround(false)");
-  EXPECT_FALSE(sounds->musicsource()->isPlaying);
+  EXPECT_FALSE(SoundsManager::musicsource()->isPlaying());
 
   bool built = false;
   platform::SceneManager::RegisterScene("HelperScene", [&built] { built = true; });

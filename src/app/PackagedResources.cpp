@@ -1,0 +1,46 @@
+#include "app/PackagedResources.h"
+
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <system_error>
+
+#include "platform/engine/Log.h"
+#include "platform/engine/Resources.h"
+
+namespace app {
+
+namespace {
+
+constexpr int kMaxFiles = 2000;
+constexpr std::uintmax_t kMaxBytes = std::uintmax_t{256} << 20;
+
+}  // namespace
+
+int RegisterPackagedResources(const std::filesystem::path& packageDir) {
+  namespace fs = std::filesystem;
+  const fs::path root = packageDir / "Resources";
+  std::error_code error;
+  if (!fs::is_directory(root, error)) return 0;
+  int count = 0;
+  std::uintmax_t total = 0;
+  for (fs::recursive_directory_iterator it(root, error), end; !error && it != end; it.increment(error)) {
+    if (!it->is_regular_file(error) || it->is_symlink(error)) continue;
+    const std::uintmax_t size = it->file_size(error);
+    if (error || count >= kMaxFiles || total + size > kMaxBytes) {
+      platform::Log::Error("palvrenco: built-in resources over their limit; left out from " + it->path().string());
+      break;
+    }
+    std::ifstream in(it->path(), std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in.good() && !in.eof()) continue;
+    platform::Resources::RegisterText(it->path().lexically_relative(root).generic_string(), std::move(bytes));
+    total += size;
+    ++count;
+  }
+  if (error) platform::Log::Error("palvrenco: cannot read the built-in resources: " + error.message());
+  return count;
+}
+
+}  // namespace app
