@@ -1,0 +1,33 @@
+#include "RouletteAssets.h"
+
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+#include "games/TrackStream.h"
+#include "platform/engine/Resources.h"
+
+namespace roulettetest {
+
+void RegisterShippedTracks() {
+  for (const char* wheel : {"R37", "R38"}) {
+    for (const char* ball : {"B18", "B21"}) {
+      for (const char* speed : {"FAST", "SLOW"}) {
+        const std::string name = std::string("Roulette") + wheel + ball + speed;
+        std::ifstream in(std::string(PALVRENCO_TRACKS_DIR) + "/" + name, std::ios::binary);
+        if (!in) throw std::runtime_error("no shipped track asset " + name);
+        platform::Resources::RegisterText("Tracks/" + name,
+                                          std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+      }
+    }
+  }
+}
+
+void RegisterList(const std::string& name, const std::string& records, int count, float startSpeed) {
+  TrackWriter w;
+  for (float v : {2.1f, 0.3f, 0.0f, startSpeed}) w.WriteSingle(v);
+  w.WriteInt32(count);
+  platform::Resources::RegisterText("Tracks/" + name, w.Bytes() + records);
+}
+
+}  // namespace roulettetest

@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "RouletteAssets.h"
+#include "games/Ball.h"
+#include "games/RoulettePockets.h"
+#include "games/RouletteResultManager.h"
+#include "games/RouletteTools.h"
+#include "games/Track.h"
+#include "games/Wheel.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Time.h"
+#include "platform/engine/Transform.h"
+#include "support/FrameDriver.h"
+#include "platform/engine/Log.h"
+
+namespace {
+
+constexpr double kStep = 1.0 / 60;
+
+// The roulette table: the result player with the ball and the wheel below it.
+class RouletteSpinTest : public ::testing::Test {
+ protected:
+  RouletteSpinTest() {
+    roulettetest::RegisterShippedTracks();
+    platform::Time::SetFixedDeltaTime(kStep);
+    table = platform::GameObject::Create("RouletteTable");
+    for (const char* name : {"Ball", "Wheel"}) {
+      platform::GameObject::Create(name)->transform()->SetParent(table->transform());
+    }
+    ball = table->transform()->Find("Ball")->gameObject()->AddComponent<Ball>();
+    wheel = table->transform()->Find("Wheel")->gameObject()->AddComponent<Wheel>();
+  }
+  ~RouletteSpinTest() override {
+    RouletteTools::CurrentTrackDesc = nullptr;
+    RouletteTools::_TrackReverse = true;
+  }
+
+  std::shared_ptr<RouletteResultManager> Make(RouletteType type) {
+    auto manager = table->AddComponent<RouletteResultManager>();
+    manager->_RouType = type;
+    driver.step(kStep);  // first run: the stores load and one choice is armed
+    return manager;
+  }
+
+  // What the table's scripts do for one result, then the frames until the
+  // time they were told has passed: the stop one second later, the three
+  // seconds from play time 17 to the drop, and the animation.
+  float Spin(RouletteResultManager& manager, const std::string& number, bool reverse, float total = 17) {
+    RouletteTools::_TrackReverse = reverse;
+    EXPECT_TRUE(manager.ToPlayBallAnimal(number, total, reverse));
+    RouletteTools::CurrentTrackDesc = manager.CurrentTrackDesc;
+    const float told = manager.CurrentTrackDesc->track->AnimationDuration() - (total - 17);
+    const int frames = static_cast<int>(std::ceil((1 + (20 - total) + told + 0.15) / (4 * kStep)));
+    driver.steps(frames, 4 * kStep);
+    return told;
+  }
+
+  void CheckEveryNumber(RouletteType type);
+
+  int Pocket(int cells) const {
+    return roulette::PocketIndex(cells, ball->transform()->position(), wheel->transform()->rotation());
+  }
+
+  support::FrameDriver driver;
+  std::shared_ptr<platform::GameObject> table;
+  std::shared_ptr<Ball> ball;
+  std::shared_ptr<Wheel> wheel;
+};
+
+// The strong check of the whole road: each number the scripts are given,
+// with and without mirroring, ends with the ball resting in that number's
+// pocket, read from the ball's place against the wheel's turn.
+void RouletteSpinTest::CheckEveryNumber(RouletteType type) {
+  // Each spin writes its lines at error level; a hundred spins need not.
+  const platform::LogLevel level = platform::Log::Level();
+  platform::Log::SetLevel(platform::LogLevel::Off);
+  struct Restore {
+    platform::LogLevel level;
+    ~Restore() { platform::Log::SetLevel(level); }
+  } restore{level};
+  auto manager = Make(type);
+  const Wheel::Cells cells = *Wheel::GetCells(type);
+  const int count = static_cast<int>(cells.size());
+  for (int n = 0; n < count; ++n) {
+    const std::string number = n == 37 ? "00" : std::to_string(n);
+    const CellType cell = n == 37 ? CellType::Number00 : static_cast<CellType>(n + 1);
+    for (bool reverse : {false, true}) {
+      SCOPED_TRACE(number + (reverse ? " mirrored" : ""));
+      Spin(*manager, number, reverse);
+      const Track& track = *manager->CurrentTrackDesc->track;
+      ASSERT_TRUE(track.IsCompleteBallAnim(ball->totalTime - 20)) << "at rest within the time told";
+      EXPECT_EQ(Pocket(count), Wheel::GetNumberIndexByCellType(cells, cell));
+      driver.steps(15, 4 * kStep);
+      EXPECT_EQ(Pocket(count), Wheel::GetNumberIndexByCellType(cells, cell)) << "rides with the wheel";
+    }
+  }
+}
+
+TEST_F(RouletteSpinTest, EveryNumberOfTheSingleZeroWheelEndsInItsPocket) { CheckEveryNumber(RouletteType::European); }
+
+TEST_F(RouletteSpinTest, EveryNumberOfTheDoubleZeroWheelEndsInItsPocket) { CheckEveryNumber(RouletteType::American); }
+
+}  // namespace
