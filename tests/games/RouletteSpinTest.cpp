@@ -8,6 +8,7 @@
 #include "games/Ball.h"
 #include "games/RoulettePockets.h"
 #include "games/RouletteResultManager.h"
+#include "games/RouletteTables.h"
 #include "games/RouletteTools.h"
 #include "games/Track.h"
 #include "games/Wheel.h"
@@ -103,5 +104,47 @@ void RouletteSpinTest::CheckEveryNumber(RouletteType type) {
 TEST_F(RouletteSpinTest, EveryNumberOfTheSingleZeroWheelEndsInItsPocket) { CheckEveryNumber(RouletteType::European); }
 
 TEST_F(RouletteSpinTest, EveryNumberOfTheDoubleZeroWheelEndsInItsPocket) { CheckEveryNumber(RouletteType::American); }
+
+TEST_F(RouletteSpinTest, ALaterTotalTimeJumpsAheadAndTheScriptsAreToldLess) {
+  auto manager = Make(RouletteType::European);
+  RouletteTools::_TrackReverse = true;
+  ASSERT_TRUE(manager->ToPlayBallAnimal("17", 20, true));
+  EXPECT_EQ(manager->CurrentTrackDesc, manager->TrackAnimation()->Tracks()[22]) << "reverse magic 22";
+  EXPECT_EQ(Wheel::_addTime, 2);
+  RouletteTools::CurrentTrackDesc = manager->CurrentTrackDesc;
+  EXPECT_FALSE(ball->m_Free);
+  driver.steps(61, kStep);
+  ASSERT_TRUE(ball->m_Free) << "freed one second later";
+  EXPECT_NEAR(ball->totalTime, 20 + kStep, kStep * 1.5) << "continues from the total time";
+  driver.steps(static_cast<int>(manager->CurrentTrackDesc->track->AnimationDuration() * 60) + 10, kStep);
+  EXPECT_EQ(Pocket(37), Wheel::GetNumberIndexByCellType(Wheel::WheelType37, static_cast<CellType>(18)));
+}
+
+TEST_F(RouletteSpinTest, TheTestControlsAndThePerTrackOffsets) {
+  auto manager = Make(RouletteType::European);
+  EXPECT_EQ(manager->CurrentTrackDesc, manager->TrackAnimation()->Tracks()[12]) << "the first run's choice";
+  EXPECT_TRUE(ball->IsPlaying());
+  ball->OnReset();
+  manager->PlayPointAnimal(6, 1000);
+  const Track& track = *manager->CurrentTrackDesc->track;
+  EXPECT_EQ(Wheel::_addTime, roulette::PerTrackOffset(track._index, track.WinZone));
+  EXPECT_FALSE(ball->IsPlaying()) << "nothing armed";
+  // The index tests of the first group come before the winning zone.
+  EXPECT_EQ(roulette::PerTrackOffset(7, 3), 6);
+  EXPECT_EQ(roulette::PerTrackOffset(10, 3), 0);
+  EXPECT_EQ(roulette::PerTrackOffset(10, 1), -3);
+  EXPECT_EQ(roulette::PerTrackOffset(99, 0), 3);
+  auto control = platform::GameObject::Create("TO23");
+  manager->otherReSet(control.get());
+  EXPECT_EQ(manager->CurrentTrackDesc, manager->TrackAnimation()->Tracks()[14]);
+  EXPECT_EQ(Wheel::_addTime, -7);
+  EXPECT_TRUE(ball->IsPlaying());
+  control->SetName("4x");
+  EXPECT_THROW(manager->NumClick(control.get()), std::invalid_argument);
+  control->SetName("9");
+  manager->NumClick(control.get());
+  EXPECT_EQ(manager->CurrentTrackDesc, manager->TrackAnimation()->Tracks()[9]);
+  EXPECT_THROW(manager->GetTracks(), std::runtime_error) << "the stores are there already";
+}
 
 }  // namespace
