@@ -20,8 +20,10 @@ namespace {
 using platform::Quaternion;
 using platform::Vector3;
 
-constexpr int kPerList = 20;
-constexpr int kTracks = 2 * kPerList;
+// The B18 stores hold a track for every magic of the number tables (0 ... 39);
+// the B21 ones, which no table reads, a few.
+int TracksOf(BallType ball) { return ball == BallType::B18 ? 40 : 12; }
+constexpr int kTracks = 40;
 constexpr float kFastSpeed = 2.2f;  // rad/s
 constexpr float kSlowSpeed = 1.3f;
 constexpr float kRimRadius = 2.1f;
@@ -69,9 +71,9 @@ double Margin(double c, int cellCount, const std::vector<std::tuple<int, float, 
 }
 
 std::vector<double> FitRests(int cellCount, BallType ball) {
-  std::vector<double> rests(kTracks);
+  std::vector<double> rests(static_cast<std::size_t>(TracksOf(ball)));
   // Spread round the wheel where no table asks for a place.
-  for (int m = 0; m < kTracks; ++m) rests[static_cast<std::size_t>(m)] = Wrap360(m * 137.50776 + (ball == BallType::B21 ? 40 : 0));
+  for (int m = 0; m < TracksOf(ball); ++m) rests[static_cast<std::size_t>(m)] = Wrap360(m * 137.50776 + (ball == BallType::B21 ? 40 : 0));
   if (cellCount != 37 || ball != BallType::B18) return rests;
   const RouletteNumberTables& tables = roulette::SingleZeroTables();
   std::map<int, std::vector<std::tuple<int, float, int>>> uses;
@@ -112,7 +114,7 @@ struct Shape {
 Track MakeTrack(const Shape& shape, Dice& dice) {
   Track track;
   const int endKey = shape.endKey;
-  const int lastKey = endKey + 30;
+  const int lastKey = endKey + 20;
   const double end = endKey / 60.0;
   const double settle = end - 0.8;
   const double s = shape.startSpeed;
@@ -212,13 +214,14 @@ MadeStore MakeStore(int cellCount, BallType ball) {
   const std::vector<double> rests = FitRests(cellCount, ball);
   Dice dice(0x5eed0000u + static_cast<std::uint32_t>(cellCount) * 16 + static_cast<std::uint32_t>(ball));
   MadeStore store;
-  store.restBySorted.assign(kTracks, 0);
+  const int tracks = TracksOf(ball);
+  store.restBySorted.assign(static_cast<std::size_t>(tracks), 0);
   for (WheelSpeed speed : {WheelSpeed::FAST, WheelSpeed::SLOW}) {
     MadeList& made = speed == WheelSpeed::FAST ? store.fast : store.slow;
     const float startSpeed = speed == WheelSpeed::FAST ? kFastSpeed : kSlowSpeed;
     // The list holds every other sorted position, in a shuffled load order.
     std::vector<int> sorted;
-    for (int m = speed == WheelSpeed::FAST ? 0 : 1; m < kTracks; m += 2) sorted.push_back(m);
+    for (int m = speed == WheelSpeed::FAST ? 0 : 1; m < tracks; m += 2) sorted.push_back(m);
     for (std::size_t i = sorted.size() - 1; i > 0; --i) {
       std::swap(sorted[i], sorted[static_cast<std::size_t>(dice() * static_cast<double>(i + 1))]);
     }
