@@ -97,6 +97,15 @@ TEST_F(RouletteScriptTest, ToolsForTheScripts) {
   EXPECT_EQ(v[3], Value("android"));
   EXPECT_EQ(v[4], Value(true));
   EXPECT_EQ(v[5].AsInt(), 37);
+  // Children by name: a later equal name replaces the earlier one; by order: all of them.
+  auto parent = platform::GameObject::Create("Parent");
+  parent->CreateChild("a");
+  parent->CreateChild("b");
+  auto third = parent->CreateChild("a");
+  const platform::ValueDict byName = RouletteTools::GetChildObj(parent->transform());
+  EXPECT_EQ(byName.Size(), 2u);
+  EXPECT_EQ(byName.Get("a").AsObject<platform::GameObject>(), third);
+  EXPECT_EQ(RouletteTools::GetNoSortChildObj(parent->transform()).size(), 3u);
 }
 
 }  // namespace
