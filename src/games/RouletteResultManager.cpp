@@ -9,6 +9,7 @@
 #include "games/Wheel.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Time.h"
 #include "platform/runtime/NumberText.h"
 #include "script/KX_LuaBehaviour.h"
 
@@ -50,6 +51,8 @@ RouletteResultManager::~RouletteResultManager() {
 }
 
 void RouletteResultManager::Awake() {
+  // The tracks are recorded on the 1/60 s grid, and the players advance by the physics step.
+  platform::Time::SetFixedDeltaTime(1.0 / 60);
   InitpointArray();
   ball = gameObject()->GetComponentInChildren<Ball>(true);
   wheel = gameObject()->GetComponentInChildren<Wheel>(true);

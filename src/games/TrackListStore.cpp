@@ -9,6 +9,16 @@
 
 std::int32_t TrackListStore::_index = 0;
 
+namespace {
+
+// A position in 0 .. n - 1 for any magic, a negative one included.
+std::int64_t Mod(std::int64_t magic, std::int64_t n) {
+  const std::int64_t r = magic % n;
+  return r < 0 ? r + n : r;
+}
+
+}  // namespace
+
 platform::Vector3 TrackListStore::TrackDesc::StartBallPoint() const {
   return track->BallKeys[static_cast<std::size_t>(track->trackEdit->StartKey)].Position;
 }
@@ -39,7 +49,6 @@ std::shared_ptr<TrackListStore::TrackDesc> TrackListStore::GetTrack(std::int64_t
     platform::Log::Error("TrackListStore: no tracks to choose from");
     return nullptr;
   }
-  if (magic < 0) magic = -magic;
   min /= 1000;
   max /= 1000;
   const auto count = static_cast<std::int64_t>(m_Tracks.size());
@@ -54,11 +63,11 @@ std::shared_ptr<TrackListStore::TrackDesc> TrackListStore::GetTrack(std::int64_t
   }
   // An empty window (its first entry already at max) falls back like no window.
   if (i > 0 && d >= 0 && i > d) {
-    auto& desc = m_Tracks[static_cast<std::size_t>(d + magic % (i - d))];
+    auto& desc = m_Tracks[static_cast<std::size_t>(d + Mod(magic, i - d))];
     desc->FreeSpinDuration = max - desc->track->AnimationDuration();
     return desc;
   }
-  auto& desc = m_Tracks[static_cast<std::size_t>(magic % count)];
+  auto& desc = m_Tracks[static_cast<std::size_t>(Mod(magic, count))];
   desc->FreeSpinDuration = 0;
   return desc;
 }

@@ -75,6 +75,7 @@ TEST(TrackListStoreTest, ChoiceByMagicAndWindow) {
            Case{1, -1, 7000, 1, 0},        // nor at a negative min
            Case{2, 8000, 9000, 2, 0},      // nothing in range
            Case{1, 4000, 4000, 1, 0},      // the window is empty at its first entry
+           Case{-1, 6.4f, 6.6f, 3, 0},     // a negative magic still picks an entry
        }) {
     SCOPED_TRACE(std::to_string(c.magic) + " in " + std::to_string(c.min) + ".." + std::to_string(c.max));
     const auto desc = store.GetTrack(c.magic, c.min, c.max);
