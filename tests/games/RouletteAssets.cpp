@@ -1,11 +1,11 @@
 #include "RouletteAssets.h"
 
-#include <fstream>
-#include <iterator>
+#include <filesystem>
 #include <stdexcept>
 
 #include "games/TrackStream.h"
 #include "platform/engine/Resources.h"
+#include "support/Files.h"
 
 namespace roulettetest {
 
@@ -14,10 +14,9 @@ void RegisterShippedTracks() {
     for (const char* ball : {"B18", "B21"}) {
       for (const char* speed : {"FAST", "SLOW"}) {
         const std::string name = std::string("Roulette") + wheel + ball + speed;
-        std::ifstream in(std::string(PALVRENCO_TRACKS_DIR) + "/" + name, std::ios::binary);
-        if (!in) throw std::runtime_error("no shipped track asset " + name);
-        platform::Resources::RegisterText("Tracks/" + name,
-                                          std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+        const std::filesystem::path path = std::filesystem::path(PALVRENCO_TRACKS_DIR) / name;
+        if (!std::filesystem::is_regular_file(path)) throw std::runtime_error("no shipped track asset " + name);
+        platform::Resources::RegisterText("Tracks/" + name, support::ReadFile(path));
       }
     }
   }

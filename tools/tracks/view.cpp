@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <iterator>
 #include <memory>
 #include <set>
 #include <string>
@@ -118,8 +117,9 @@ int main(int argc, char** argv) {
   platform::Log::SetLevel(platform::LogLevel::Off);
   for (const auto& entry : std::filesystem::directory_iterator(tracks)) {
     std::ifstream in(entry.path(), std::ios::binary);
-    platform::Resources::RegisterText("Tracks/" + entry.path().filename().string(),
-                                      std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+    std::string bytes(static_cast<std::size_t>(entry.file_size()), '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    platform::Resources::RegisterText("Tracks/" + entry.path().filename().string(), std::move(bytes));
   }
   app::RegisterAllClasses(platform::ClassRegistry::Global());
   auto clock = std::make_shared<platform::ManualClock>();
