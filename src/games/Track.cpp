@@ -144,6 +144,17 @@ void Track::SaveToFile(TrackWriter& writer) {
   writer.WriteSingle(LastWheelSpeed);
 }
 
+void Track::RequireRange() const {
+  const std::int32_t start = trackEdit->StartKey;
+  const std::int32_t end = trackEdit->EndKey;
+  const auto shorter = static_cast<std::int32_t>(std::min(BallKeys.size(), WheelKeys.size()));
+  if (start < 0 || start > end || end >= shorter) {
+    throw std::out_of_range("the track's key range " + std::to_string(start) + ".." + std::to_string(end) +
+                            " is outside its " + std::to_string(BallKeys.size()) + " ball and " +
+                            std::to_string(WheelKeys.size()) + " wheel keys");
+  }
+}
+
 Track::Pair Track::BallPair(float tt) const {
   const int count = static_cast<int>(BallKeys.size());
   if (Optimized) {
@@ -177,6 +188,7 @@ Track::Pair Track::WheelPair(float tt) const {
 }
 
 Vector3 Track::ApproximateBallPosition(float t) const {
+  RequireRange();
   const float tt = t + BallStart();
   if (tt >= BallEnd().Time) return BallEnd().Position;
   const Pair p = BallPair(tt);
@@ -186,6 +198,7 @@ Vector3 Track::ApproximateBallPosition(float t) const {
 }
 
 Quaternion Track::ApproximateBallRotation(float t) const {
+  RequireRange();
   const float tt = t + BallStart();
   if (tt >= BallEnd().Time) return BallEnd().Rotation;
   const Pair p = BallPair(tt);
@@ -195,6 +208,7 @@ Quaternion Track::ApproximateBallRotation(float t) const {
 }
 
 Vector3 Track::ApproximateBallVelocity(float t) const {
+  RequireRange();
   const float tt = t + BallStart();
   if (tt >= BallEnd().Time) return Vector3::Zero();
   const Pair p = BallPair(tt);
@@ -206,6 +220,7 @@ Vector3 Track::ApproximateBallVelocity(float t) const {
 }
 
 float Track::ApproximateBallVolume(float t) {
+  RequireRange();
   const float tt = t + BallStart();
   if (tt >= BallEnd().Time) return 0;
   if (Optimized) {
@@ -219,6 +234,7 @@ float Track::ApproximateBallVolume(float t) {
 }
 
 BallSoundType Track::GetBallSound(float t) const {
+  RequireRange();
   const float tt = t + BallStart();
   if (tt >= BallEnd().Time) return BallSoundType::NONE;
   const Pair p = BallPair(tt);
@@ -228,6 +244,7 @@ BallSoundType Track::GetBallSound(float t) const {
 }
 
 float Track::ApproximateWhellAngle(float t) const {
+  RequireRange();
   const float tt = t + WheelStart();
   const WheelAnimKey& end = WheelEnd();
   if (tt < end.Time) {
@@ -243,11 +260,18 @@ float Track::ApproximateWhellAngle(float t) const {
   return end.Angle + LastWheelSpeed * roulette::kRadToDeg * (tt - end.Time);
 }
 
-bool Track::IsCompleteBallAnim(float t) const { return t + BallStart() >= BallEnd().Time; }
+bool Track::IsCompleteBallAnim(float t) const {
+  RequireRange();
+  return t + BallStart() >= BallEnd().Time;
+}
 
-bool Track::IsCompleteWheelAnim(float t) const { return t + WheelStart() >= WheelKeys.back().Time; }
+bool Track::IsCompleteWheelAnim(float t) const {
+  RequireRange();
+  return t + WheelStart() >= WheelKeys.back().Time;
+}
 
 float Track::AnimationDuration() const {
+  RequireRange();
   return std::max(0.0f, std::max(BallEnd().Time, WheelEnd().Time) - std::max(BallStart(), WheelStart()));
 }
 
@@ -269,6 +293,7 @@ void Track::Optimize() {
   std::vector<float> oldBallTimes;
   for (const BallAnimKey& key : BallKeys) oldBallTimes.push_back(key.Time);
   const bool hasRange = !BallKeys.empty() && !WheelKeys.empty();
+  if (hasRange) RequireRange();
   const float ballOffset = hasRange ? BallStart() : 0;
   const float wheelOffset = hasRange ? WheelStart() : 0;
   if (!BallKeys.empty()) {

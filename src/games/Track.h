@@ -67,7 +67,8 @@ class Track : public platform::HostObject {
   // Resamples both lists on the 1/60 s grid; nothing when already done.
   void Optimize();
 
-  // t: seconds since the ball dropped (the StartKey's moment).
+  // t: seconds since the ball dropped (the StartKey's moment). Each throws
+  // std::out_of_range when the key range does not address both lists.
   platform::Vector3 ApproximateBallPosition(float t) const;
   platform::Quaternion ApproximateBallRotation(float t) const;
   platform::Vector3 ApproximateBallVelocity(float t) const;
@@ -82,6 +83,9 @@ class Track : public platform::HostObject {
   float OriginDuration() const;
   std::int32_t LastKeyIndex() const;
   void LogBallKeys() const;
+  // Throws std::out_of_range unless the key range addresses both lists (a
+  // script may have replaced a list since the track was read).
+  void RequireRange() const;
 
   std::vector<BallAnimKey> BallKeys;
   std::vector<WheelAnimKey> WheelKeys;

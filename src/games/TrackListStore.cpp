@@ -20,10 +20,12 @@ std::int64_t Mod(std::int64_t magic, std::int64_t n) {
 }  // namespace
 
 platform::Vector3 TrackListStore::TrackDesc::StartBallPoint() const {
+  track->RequireRange();
   return track->BallKeys[static_cast<std::size_t>(track->trackEdit->StartKey)].Position;
 }
 
 float TrackListStore::TrackDesc::StartWheelAngle() const {
+  track->RequireRange();
   return track->WheelKeys[static_cast<std::size_t>(track->trackEdit->StartKey)].Angle;
 }
 

@@ -230,6 +230,18 @@ TEST(TrackTest, GridVolumesAreReportedOncePerKey) {
   EXPECT_EQ(track.GetBallSound(0.2f), BallSoundType::METAL_STRIKE) << "the key's sound, taken from the pair's later key";
 }
 
+TEST(TrackTest, SamplingATrackWhoseListsNoLongerFitItsRangeIsAnError) {
+  Track empty;
+  EXPECT_THROW(empty.ApproximateBallPosition(0), std::out_of_range);
+  Fixture f = ThreeKeys(4);
+  f.endKey = 2;
+  Track track = Read(f.Bytes());
+  track.WheelKeys.pop_back();  // as a script may
+  EXPECT_THROW(track.ApproximateWhellAngle(0), std::out_of_range);
+  EXPECT_THROW(track.AnimationDuration(), std::out_of_range);
+  EXPECT_THROW(track.Optimize(), std::out_of_range);
+}
+
 TEST(TrackTest, DurationsAndCompletion) {
   Fixture f = ThreeKeys(4);
   f.startKey = 1;
