@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <system_error>
 
@@ -32,9 +31,12 @@ int RegisterPackagedResources(const std::filesystem::path& packageDir) {
       platform::Log::Error("palvrenco: built-in resources over their limit; left out from " + it->path().string());
       break;
     }
+    // One read of the known size: a character-by-character copy costs a
+    // second a few megabytes in sanitizer builds.
     std::ifstream in(it->path(), std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in.good() && !in.eof()) continue;
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(size));
+    if (in.gcount() != static_cast<std::streamsize>(size)) continue;
     platform::Resources::RegisterText(it->path().lexically_relative(root).generic_string(), std::move(bytes));
     total += size;
     ++count;

@@ -4,4 +4,5 @@ void RegisterGamesClasses(platform::ClassRegistry& registry) {
   Lbind::DeclarePokerClasses(registry);
   Lbind::DeclareTexaInit(registry);
   Lbind::DeclareBlackjackRecords(registry);
+  Lbind::DeclareRouletteClasses(registry);
 }

@@ -16,5 +16,6 @@ namespace Lbind {
 void DeclarePokerClasses(platform::ClassRegistry& registry);
 void DeclareTexaInit(platform::ClassRegistry& registry);
 void DeclareBlackjackRecords(platform::ClassRegistry& registry);
+void DeclareRouletteClasses(platform::ClassRegistry& registry);
 
 }  // namespace Lbind
