@@ -2,9 +2,9 @@
 
 #include <memory>
 
+#include "platform/canvas/EventInterfaces.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/GameObject.h"
-#include "platform/ui/EventInterfaces.h"
 
 // The canvas event adapter the scripts hook: each pointer or selection event
 // on its object calls the matching delegate with the object. Handlers added

@@ -3,11 +3,11 @@
 #include <memory>
 
 #include "ScriptTestSupport.h"
+#include "platform/canvas/Slider.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
 #include "platform/runtime/Value.h"
 #include "platform/tween/TweenEngine.h"
-#include "platform/ui/Slider.h"
 #include "script/KX_Tween.h"
 
 namespace {

@@ -8,10 +8,10 @@
 
 #include "core/Util.h"
 #include "core/kx.h"
+#include "platform/canvas/EventSystem.h"
 #include "platform/engine/GameObject.h"
 #include "platform/runtime/ClassRegistry.h"
 #include "platform/runtime/Value.h"
-#include "platform/ui/EventSystem.h"
 #include "support/FrameDriver.h"
 #include "support/LogCapture.h"
 #include "ui/EventListener.h"

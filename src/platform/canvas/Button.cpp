@@ -1,4 +1,4 @@
-#include "platform/ui/Button.h"
+#include "platform/canvas/Button.h"
 
 namespace platform {
 

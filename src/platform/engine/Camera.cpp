@@ -1,4 +1,4 @@
-#include "platform/ui/Camera.h"
+#include "platform/engine/Camera.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,10 +1,10 @@
-#include "platform/ui/RectTransformUtility.h"
+#include "platform/canvas/RectTransformUtility.h"
 
 #include <cmath>
 
+#include "platform/canvas/RectTransform.h"
+#include "platform/engine/Camera.h"
 #include "platform/engine/Transform.h"
-#include "platform/ui/Camera.h"
-#include "platform/ui/RectTransform.h"
 
 namespace platform {
 

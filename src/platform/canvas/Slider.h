@@ -1,7 +1,7 @@
 #pragma once
 
+#include "platform/canvas/UiEvent.h"
 #include "platform/engine/Component.h"
-#include "platform/ui/UiEvent.h"
 
 namespace platform {
 

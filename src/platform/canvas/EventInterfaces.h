@@ -1,7 +1,7 @@
 #pragma once
 
+#include "platform/canvas/PointerEventData.h"
 #include "platform/runtime/Delegate.h"
-#include "platform/ui/PointerEventData.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/ui/Slider.h"
+#include "platform/canvas/Slider.h"
 
 #include <algorithm>
 #include <cmath>

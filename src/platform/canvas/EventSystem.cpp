@@ -1,4 +1,4 @@
-#include "platform/ui/EventSystem.h"
+#include "platform/canvas/EventSystem.h"
 
 #include <exception>
 #include <memory>
@@ -6,12 +6,12 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/canvas/EventInterfaces.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Transform.h"
-#include "platform/ui/EventInterfaces.h"
 
 namespace platform {
 namespace {

@@ -1,10 +1,10 @@
-#include "platform/ui/Canvas.h"
+#include "platform/canvas/Canvas.h"
 
+#include "platform/canvas/RectTransform.h"
+#include "platform/engine/Camera.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Screen.h"
 #include "platform/engine/Transform.h"
-#include "platform/ui/Camera.h"
-#include "platform/ui/RectTransform.h"
 
 namespace platform {
 

@@ -5,16 +5,16 @@
 #include <string>
 #include <vector>
 
+#include "platform/canvas/Button.h"
+#include "platform/canvas/Canvas.h"
+#include "platform/canvas/EventSystem.h"
+#include "platform/canvas/RectTransform.h"
+#include "platform/canvas/RectTransformUtility.h"
+#include "platform/canvas/ScrollRect.h"
+#include "platform/canvas/Slider.h"
+#include "platform/engine/Camera.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Screen.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Camera.h"
-#include "platform/ui/Canvas.h"
-#include "platform/ui/EventSystem.h"
-#include "platform/ui/RectTransform.h"
-#include "platform/ui/RectTransformUtility.h"
-#include "platform/ui/ScrollRect.h"
-#include "platform/ui/Slider.h"
 #include "support/FrameDriver.h"
 #include "support/LogCapture.h"
 

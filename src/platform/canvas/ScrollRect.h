@@ -1,8 +1,8 @@
 #pragma once
 
+#include "platform/canvas/UiEvent.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
-#include "platform/ui/UiEvent.h"
 
 namespace platform {
 

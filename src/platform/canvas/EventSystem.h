@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/PointerEventData.h"
+#include "platform/canvas/PointerEventData.h"
 
 namespace platform {
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/canvas/EventInterfaces.h"
+#include "platform/canvas/EventSystem.h"
 #include "platform/engine/GameObject.h"
-#include "platform/ui/EventInterfaces.h"
-#include "platform/ui/EventSystem.h"
 #include "support/FrameDriver.h"
 #include "support/LogCapture.h"
 

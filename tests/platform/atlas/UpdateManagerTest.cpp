@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/atlas/UpdateManager.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Time.h"
-#include "platform/ui/UpdateManager.h"
 #include "support/FrameDriver.h"
 #include "support/LogCapture.h"
 

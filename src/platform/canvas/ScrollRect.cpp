@@ -1,4 +1,4 @@
-#include "platform/ui/ScrollRect.h"
+#include "platform/canvas/ScrollRect.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "platform/ui/RectTransform.h"
+#include "platform/canvas/RectTransform.h"
 
 #include "platform/engine/Transform.h"
 

@@ -1,4 +1,4 @@
-#include "platform/ui/UpdateManager.h"
+#include "platform/atlas/UpdateManager.h"
 
 #include <algorithm>
 #include <exception>
