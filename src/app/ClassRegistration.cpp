@@ -6,7 +6,9 @@
 #include "games/GamesClasses.h"
 #include "model/ModelClasses.h"
 #include "net/NetClasses.h"
+#include "platform/engine/EngineClasses.h"
 #include "platform/engine/Log.h"
+#include "platform/lua/LuaEngineClasses.h"
 #include "platform/media/MediaClasses.h"
 #include "platform/physics/PhysicsClasses.h"
 #include "platform/runtime/ClassRegistry.h"
@@ -19,6 +21,7 @@ namespace app {
 
 bool RegisterAllClasses(platform::ClassRegistry& registry) {
   // The platform's classes the scripts and templates name, then the layers'.
+  platform::RegisterEngineClasses(registry);
   platform::RegisterMediaClasses(registry);
   platform::RegisterPhysicsClasses(registry);
   RegisterCoreClasses(registry);
@@ -32,7 +35,11 @@ bool RegisterAllClasses(platform::ClassRegistry& registry) {
   for (std::string_view name : missing) {
     platform::Log::Error("palvrenco: the export list names " + std::string(name) + ", which no layer registers");
   }
-  return missing.empty();
+  const auto missingEngine = platform::LuaMissingEngineClasses(registry);
+  for (std::string_view name : missingEngine) {
+    platform::Log::Error("palvrenco: the engine's class list names " + std::string(name) + ", which is not registered");
+  }
+  return missing.empty() && missingEngine.empty();
 }
 
 }  // namespace app

@@ -9,7 +9,7 @@ void DeclareRoomInfo(platform::ClassRegistry& registry) {
   platform::ClassBuilder<RoomInfo>()
       .Base("zu.framework.data.DependencyObject")
       .Constructor<>()
-      .Property("ToString", &RoomInfo::ToString)
+      .Method("ToString", &RoomInfo::ToString)
       .Property("id", &RoomInfo::id, &RoomInfo::set_id)
       .Property("roomtype", &RoomInfo::roomtype, &RoomInfo::set_roomtype)
       .Property("rid", &RoomInfo::rid, &RoomInfo::set_rid)

@@ -14,6 +14,7 @@
 #include "net/AmfxException.h"
 #include "net/ByteArray.h"
 #include "net/ClassDefinition.h"
+#include "platform/runtime/HeldTable.h"
 
 namespace {
 
@@ -288,11 +289,8 @@ void AMFWriter::WriteObjectBody(const std::shared_ptr<ASObject>& object) {
     }
     return;
   }
-  // Anonymous: new dynamic traits every time, which take a table slot but
-  // are never referred to.
-  ++traitCount_;
-  WriteAMF3IntegerData((1 << 3) | 3);
-  stream_.WriteByte(0x01);  // no class name
+  // Anonymous: new dynamic traits every time.
+  WriteAnonymousTraits();
   for (std::size_t i = 0; i < object->Count(); ++i) {
     const std::string& key = object->KeyAt(i);
     if (key.empty()) throw AmfxException("an object member with an empty name cannot be written as AMF3");
@@ -300,6 +298,51 @@ void AMFWriter::WriteObjectBody(const std::shared_ptr<ASObject>& object) {
     Write(object->ValueAt(i));
   }
   stream_.WriteByte(0x01);
+}
+
+void AMFWriter::WriteAnonymousTraits() {
+  // They take a traits-table slot but are never referred to.
+  ++traitCount_;
+  WriteAMF3IntegerData((1 << 3) | 3);
+  stream_.WriteByte(0x01);  // no class name
+}
+
+void AMFWriter::WriteScriptTable(const platform::HeldTable& table) { WriteScriptValue(table.Copy()); }
+
+void AMFWriter::WriteScriptValue(const platform::Value& value) {
+  // A script table's host form, nested tables included: a sequence is a
+  // list, anything else keyed entries, which go out as an anonymous object
+  // (as the chat records' objects do), keys by their text.
+  if (const std::shared_ptr<platform::ValueList> list = value.AsList()) {
+    DepthGuard depth(depth_);
+    stream_.WriteByte(AMF3TypeCode::Array);
+    // A table met twice in the copy is a reference the second time.
+    if (const std::int64_t index = Reference(list.get(), list); index >= 0) {
+      WriteReference(static_cast<std::size_t>(index));
+      return;
+    }
+    WriteLength(list->size());
+    stream_.WriteByte(0x01);  // no named entries
+    for (const platform::Value& item : *list) WriteScriptValue(item);
+    return;
+  }
+  if (const std::shared_ptr<platform::ValueDict> dict = value.AsDict()) {
+    DepthGuard depth(depth_);
+    stream_.WriteByte(AMF3TypeCode::Object);
+    if (const std::int64_t index = Reference(dict.get(), dict); index >= 0) {
+      WriteReference(static_cast<std::size_t>(index));
+      return;
+    }
+    WriteAnonymousTraits();
+    for (const auto& [key, item] : *dict) {
+      if (key.text().empty()) throw AmfxException("an object member with an empty name cannot be written as AMF3");
+      WriteAMF3UTF(key.text());
+      WriteScriptValue(item);
+    }
+    stream_.WriteByte(0x01);
+    return;
+  }
+  Write(value);
 }
 
 void AMFWriter::WriteAMF3Data(const platform::Value& value) { Write(value); }
@@ -314,15 +357,23 @@ void AMFWriter::Write(const platform::Value& value) {
     case T::UInt8:
     case T::Int16:
     case T::UInt16:
-    case T::Int32: WriteAMF3Int(value.AsInt()); return;
+    case T::Int32:
+    case T::Int64: WriteAMF3Int(value.AsInt()); return;
     case T::UInt32:
       if (value.AsInt() > std::numeric_limits<std::int32_t>::max()) {
         throw AmfxException("Value was either too large or too small for an Int32.");
       }
       WriteAMF3Int(value.AsInt());
       return;
-    case T::Int64:
     case T::UInt64:
+      // A script's integers come as 64 bits: inside 29 bits they are AMF3
+      // integers like any other, beyond that doubles.
+      if (value.AsInt() < 0) {
+        WriteAMF3Double(value.AsDouble());  // above the signed 64-bit range
+      } else {
+        WriteAMF3Int(value.AsInt());
+      }
+      return;
     case T::Float:
     case T::Double: WriteAMF3Double(value.AsDouble()); return;
     case T::Text: WriteAMF3String(value.AsText()); return;
@@ -347,6 +398,8 @@ void AMFWriter::Write(const platform::Value& value) {
       if (auto object = value.AsObject<ASObject>()) {
         stream_.WriteByte(AMF3TypeCode::Object);
         WriteObjectBody(object);
+      } else if (auto table = value.AsObject<platform::HeldTable>()) {
+        WriteScriptTable(*table);
       } else if (auto bytes = value.AsObject<ByteArray>()) {
         stream_.WriteByte(AMF3TypeCode::ByteArray);
         WriteByteArray(bytes);

@@ -15,14 +15,20 @@
 class ASObject;
 class ByteArray;
 class ClassDefinition;
+namespace platform {
+class HeldTable;
+}
 
 // Encodes values as AMF3, in this client's dialect, into a byte stream's
-// buffer. The encoding follows the value's kind: integers up to 32 bits as
-// AMF3 integers (as doubles outside 29 bits), wider integers and floats as
-// doubles in the stream's byte order, texts as strings, lists as dense
-// arrays, dictionaries as associative arrays, byte vectors and ByteArrays
-// as byte arrays, dates as dates, ASObjects as objects; any other object is
-// an error. Vectors and AMF3 dictionaries are never written.
+// buffer. The encoding follows the value's kind: integers of any width as
+// AMF3 integers inside 29 signed bits and as doubles beyond (an unsigned
+// 32-bit one of 2^31 or more is an error), floats as doubles in the
+// stream's byte order, texts as strings, lists as dense arrays,
+// dictionaries as associative arrays, byte vectors and ByteArrays as byte
+// arrays, dates as dates, ASObjects as objects, a script's table as the
+// dense array of its sequence or else as an anonymous object of its
+// entries; any other object is an error. Vectors and AMF3 dictionaries are
+// never written.
 //
 // The reference tables belong to the one stream and are never cleared: a
 // string, object or traits written before is written again as a reference.
@@ -87,6 +93,9 @@ class AMFWriter {
   void WriteLength(std::size_t length);
   void WriteBytesBody(std::span<const std::uint8_t> bytes);
   void WriteObjectBody(const std::shared_ptr<ASObject>& object);
+  void WriteAnonymousTraits();
+  void WriteScriptTable(const platform::HeldTable& table);
+  void WriteScriptValue(const platform::Value& value);
 
   MemoryStream& stream_;
   int endian_ = 0;

@@ -259,6 +259,16 @@ void BlackJackSocketHandler::LateUpdate() {
   }
 }
 
+void BlackJackSocketHandler::OnUpdate(float /*delta*/) {
+  {
+    std::lock_guard lock(listLock_);
+    if (handleStatus_ != HandleStatus::IDLE || msgData_.empty()) return;
+  }
+  HandleFirstFrame();
+  std::lock_guard lock(listLock_);
+  handleStatus_ = HandleStatus::HANDLING;
+}
+
 void BlackJackSocketHandler::SendPing() {
   const std::shared_ptr<WGSocketNew> client = wgSocket;
   if (!client) return;

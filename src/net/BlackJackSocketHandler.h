@@ -14,9 +14,13 @@
 #include "net/WGISocket.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Object.h"
+#include "platform/runtime/Delegate.h"
 #include "platform/runtime/Value.h"
 
 class WGSocketNew;
+
+// A received command as a host-side listener would take it: its number and body.
+using GameDataHandler = platform::Delegate<void(std::int32_t msgHead, std::string msgBody)>;
 
 // The client's session with a game server. Scripts broadcast a request text
 // ("ComEvent::GAME_SOCKET_SEND_MESSAGE"); the session connects on demand to
@@ -76,6 +80,15 @@ class BlackJackSocketHandler : public platform::GameBehaviour, public WGISocket 
   void connectServer();
   // The real time since the last suspension check that frame times did not cover.
   double GetDeltaDiff() const;
+  // A delivery step of its own: while the delivery status is IDLE it
+  // handles the first waiting frame, as the after-update step does, and
+  // then sets the status to HANDLING, so it delivers again only once a
+  // delivery has emptied the queue.
+  void OnUpdate(float delta);
+
+  // For a host-side listener of received commands; the session itself
+  // reports over the bus only and never raises it.
+  platform::MulticastDelegate<void(std::int32_t, std::string)> OnReceive;
 
   // Frames waiting for delivery, and bytes not yet cut into one.
   std::size_t pendingMessages() const;

@@ -3,10 +3,15 @@
 #include "net/NetClasses.h"
 #include "net/WGSocketNew.h"
 #include "platform/engine/ComponentClass.h"
+#include "platform/lua/LuaDelegate.h"
 
 namespace Lbind {
 
 void DeclareBlackJackSocketHandler(platform::ClassRegistry& registry) {
+  platform::ClassBuilder<BlackJackSocketHandler::HandleStatus>("BlackJackSocketHandler.HandleStatus")
+      .Enum("IDLE", BlackJackSocketHandler::HandleStatus::IDLE)
+      .Enum("HANDLING", BlackJackSocketHandler::HandleStatus::HANDLING)
+      .Register(registry);
   platform::ComponentClass<BlackJackSocketHandler>()
       .StaticProperty("onlyone", [] { return BlackJackSocketHandler::onlyone.lock(); })
       .StaticField("retrytimes", &BlackJackSocketHandler::retrytimes)
@@ -21,12 +26,20 @@ void DeclareBlackJackSocketHandler(platform::ClassRegistry& registry) {
       .Field("pingtime", &BlackJackSocketHandler::pingtime)
       .Field("pingTimeoutTimes", &BlackJackSocketHandler::pingTimeoutTimes)
       .Field("receivePongTimer", &BlackJackSocketHandler::receivePongTimer)
+      .Field("startupT", &BlackJackSocketHandler::startupT)
+      .Field("deltaT", &BlackJackSocketHandler::deltaT)
+      .Field("recordDelta", &BlackJackSocketHandler::recordDelta)
       .Property("handleStatus",
                 [](const BlackJackSocketHandler& self) { return static_cast<std::int32_t>(self.handleStatus()); })
       .Method("testBreak", &BlackJackSocketHandler::testBreak)
       .Method("reAwake", &BlackJackSocketHandler::reAwake)
       .Method("connectServer", &BlackJackSocketHandler::connectServer)
       .Method("GetDeltaDiff", &BlackJackSocketHandler::GetDeltaDiff)
+      .Method("OnUpdate", &BlackJackSocketHandler::OnUpdate)
+      .Method("add_OnReceive",
+              [](BlackJackSocketHandler& self, const GameDataHandler& handler) { self.OnReceive.Add(handler); })
+      .Method("remove_OnReceive",
+              [](BlackJackSocketHandler& self, const GameDataHandler& handler) { self.OnReceive.Remove(handler); })
       .Register(registry);
 }
 

@@ -6,13 +6,16 @@
 #include <span>
 
 #include "net/ByteArray.h"
+#include "platform/runtime/HostObject.h"
 
 // The chat session's receive buffer: received chunks are appended at the
 // end, frames are cut from the read position. Consumed bytes in front of the
 // read position are dropped once they are both large and most of the
 // buffer, so a connection whose chunks never end on a frame boundary does
 // not keep everything it ever received.
-class ByteStream {
+class ByteStream : public platform::HostObject {
+  PLATFORM_CLASS("ByteStream")
+
  public:
   // Wraps the given bytes, or a new empty ByteArray.
   explicit ByteStream(std::shared_ptr<ByteArray> baseBytes = nullptr);
@@ -32,6 +35,12 @@ class ByteStream {
   bool peek(std::span<std::uint8_t> out) const;
   // Consumes up to count bytes.
   void skip(std::uint32_t count);
+  // Everything from the read position on, as read(available(), move).
+  std::shared_ptr<ByteArray> readOver(bool move) { return read(available(), move); }
+  // The bytes held, read or not (those dropped from the front no longer count).
+  std::uint32_t length() const { return bytes->Length(); }
+  // Does nothing.
+  void init() {}
   // Drops everything, read or not.
   void clean() { bytes = std::make_shared<ByteArray>(); }
 

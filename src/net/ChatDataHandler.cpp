@@ -29,6 +29,15 @@
 
 platform::Handle<ChatDataHandler> ChatDataHandler::onlyone;
 platform::Handle<platform::GameObject> ChatDataHandler::OnlinePlayer;
+std::shared_ptr<NChatMsg> ChatDataHandler::talk;
+std::shared_ptr<NChatMsg> ChatDataHandler::tmpPrivate;
+std::shared_ptr<NChatMsg> ChatDataHandler::tmpworld;
+
+std::vector<std::shared_ptr<NChatMsg>>& ChatDataHandler::chatInfo() {
+  static std::vector<std::shared_ptr<NChatMsg>> messages{std::make_shared<NChatMsg>(), std::make_shared<NChatMsg>(),
+                                                         std::make_shared<NChatMsg>()};
+  return messages;
+}
 
 namespace {
 

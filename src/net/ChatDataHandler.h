@@ -18,7 +18,8 @@ class NChatInfo;
 class NChatMsg;
 
 // The host side of the chat protocol, beside the chat session on the scene
-// object "Socket": it logs in with the chat login record when the session
+// object "Socket" (the name every part of the client knows the chat
+// session's object by): it logs in with the chat login record when the session
 // reports the connection, pings every 10 s, builds public and private chat
 // messages and the player's change-of-info record from bus requests, and
 // decodes what the server sends (messages and notices for the chat view,
@@ -37,6 +38,12 @@ class ChatDataHandler : public platform::GameBehaviour {
 
   static platform::Handle<ChatDataHandler> onlyone;
   static platform::Handle<platform::GameObject> OnlinePlayer;
+  // Kept for the scripts; the handler itself uses none of them. chatInfo is
+  // three empty chat messages, made on first use; the others start unset.
+  static std::vector<std::shared_ptr<NChatMsg>>& chatInfo();
+  static std::shared_ptr<NChatMsg> talk;
+  static std::shared_ptr<NChatMsg> tmpPrivate;
+  static std::shared_ptr<NChatMsg> tmpworld;
 
   void Awake() override;
   void Start() override;

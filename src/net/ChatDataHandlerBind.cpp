@@ -1,5 +1,6 @@
 #include "net/ByteSocketHanler.h"
 #include "net/ChatDataHandler.h"
+#include "net/NChatMsg.h"
 #include "net/NetClasses.h"
 #include "platform/engine/ComponentClass.h"
 
@@ -10,6 +11,10 @@ void DeclareChatDataHandler(platform::ClassRegistry& registry) {
       .StaticProperty("onlyone", [] { return ChatDataHandler::onlyone.lock(); })
       .StaticProperty("OnlinePlayer", [] { return ChatDataHandler::OnlinePlayer.lock(); })
       .StaticProperty("PINGTIME", [] { return ChatDataHandler::PINGTIME; })
+      .StaticProperty("chatInfo", [] { return ChatDataHandler::chatInfo(); })
+      .StaticField("talk", &ChatDataHandler::talk)
+      .StaticField("tmpPrivate", &ChatDataHandler::tmpPrivate)
+      .StaticField("tmpworld", &ChatDataHandler::tmpworld)
       .Property("socket", [](const ChatDataHandler& self) { return self.socket; })
       .Field("connected", &ChatDataHandler::connected)
       .Field("deltatime", &ChatDataHandler::deltatime)
@@ -21,6 +26,10 @@ void DeclareChatDataHandler(platform::ClassRegistry& registry) {
       .Method("IDLE", &ChatDataHandler::IDLE)
       .Method("DiamondCard_SEND_MESSAGE", &ChatDataHandler::DiamondCard_SEND_MESSAGE)
       .Static("HandCharacter", &ChatDataHandler::HandCharacter)
+      .Static("SetGameChatType", [](NChatMsg& body) { ChatDataHandler::SetGameChatType(body); })
+      .Method("onSocketConnect", &ChatDataHandler::onSocketConnect)
+      .Method("onSocketDisconnect", &ChatDataHandler::onSocketDisconnect)
+      .Method("onReceive", &ChatDataHandler::onReceive)
       .Method("DelayChatBg", &ChatDataHandler::DelayChatBg)
       .Method("handleDone", &ChatDataHandler::handleDone)
       .Method("UPID_CLEAN_CHAT", &ChatDataHandler::UPID_CLEAN_CHAT)

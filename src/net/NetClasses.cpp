@@ -3,7 +3,10 @@
 void RegisterNetClasses(platform::ClassRegistry& registry) {
   // Bases come before the classes that name them.
   Lbind::DeclareASObject(registry);
+  Lbind::DeclareExceptionASO(registry);
+  Lbind::DeclareObjectFactory(registry);
   Lbind::DeclareByteArray(registry);
+  Lbind::DeclareByteStream(registry);
   Lbind::DeclareNDataObject(registry);
   Lbind::DeclareChatLogin(registry);
   Lbind::DeclareNChatMsg(registry);

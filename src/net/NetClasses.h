@@ -14,7 +14,10 @@ namespace Lbind {
 
 // One per class, beside the class.
 void DeclareASObject(platform::ClassRegistry& registry);
+void DeclareExceptionASO(platform::ClassRegistry& registry);
+void DeclareObjectFactory(platform::ClassRegistry& registry);
 void DeclareByteArray(platform::ClassRegistry& registry);
+void DeclareByteStream(platform::ClassRegistry& registry);
 void DeclareNDataObject(platform::ClassRegistry& registry);
 void DeclareChatLogin(platform::ClassRegistry& registry);
 void DeclareNChatMsg(platform::ClassRegistry& registry);

@@ -101,6 +101,9 @@ void WGSocketNew::ConnectCompleted(std::error_code error) {
         },
         [weak] {
           if (const auto self = weak.lock()) self->disconnect();
+        },
+        [weak](std::error_code result) {
+          if (const auto self = weak.lock()) self->sendArg_Completed(result);
         });
     {
       std::lock_guard lock(mutex_);
@@ -153,6 +156,14 @@ void WGSocketNew::sendData(std::span<const std::uint8_t> data) {
   }
   if (!transporter) throw std::runtime_error("the socket is not connected");
   transporter->send(data);
+}
+
+void WGSocketNew::sendArg_Completed(std::error_code result) {
+  Debuger::Log("send result: " + (result ? result.message() : std::string("Success")));
+  if (!result) return;
+  sendfail.fetch_add(1, std::memory_order_relaxed);
+  Debuger::Log("SendFail Disconnect");
+  disconnect();
 }
 
 void WGSocketNew::sendString(const std::optional<std::string>& strData) {

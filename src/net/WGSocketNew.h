@@ -59,6 +59,15 @@ class WGSocketNew : public platform::HostObject, public std::enable_shared_from_
   void onUpdate(float delta);
   // Hands the bytes to the transporter; throws without one.
   void sendData(std::span<const std::uint8_t> data);
+  // The same as sendData.
+  void sendData2(std::span<const std::uint8_t> data) { sendData(data); }
+  // Does nothing.
+  void sendCallback() {}
+  // Where a send's outcome lands (the transporter reports failed writes
+  // here, on the I/O thread): the result is debug-logged; a failure is
+  // counted in `sendfail`, debug-logged as "SendFail Disconnect", and closes
+  // the connection like a drop.
+  void sendArg_Completed(std::error_code result);
   // The text as UTF-8 with one NUL appended unless it ends with one. A
   // missing transporter or text is logged; nothing is sent then.
   void sendString(const std::optional<std::string>& strData);
@@ -88,7 +97,7 @@ class WGSocketNew : public platform::HostObject, public std::enable_shared_from_
   std::string socketName;
   std::int32_t timeoutMSec = 8000;
   std::int32_t zerotimes = 0;
-  std::int32_t sendfail = 0;
+  std::atomic<std::int32_t> sendfail{0};
 
  private:
   void ConnectCompleted(std::error_code error);

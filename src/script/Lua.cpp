@@ -15,6 +15,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/lua/LuaClassBinding.h"
+#include "platform/lua/LuaEngineClasses.h"
 #include "platform/lua/LuaLoader.h"
 #include "platform/lua/LuaSafe.h"
 #include "platform/runtime/ClassRegistry.h"
@@ -184,7 +185,15 @@ platform::Routine Lua::Starting(std::weak_ptr<Lua> self, std::function<void()> c
 }
 
 void Lua::RegisterExportList(std::size_t first, std::size_t count) {
-  if (first == 0) state_->InstallClassLookup(kClassLookupName);
+  if (first == 0) {
+    state_->InstallClassLookup(kClassLookupName);
+    // The engine's classes first: an app class of the same short name takes the global after them.
+    if (lua_State* L = state_->handle()) {
+      for (std::string_view name : platform::LuaBindEngineClasses(L)) {
+        platform::Log::Error("Lua: cannot register " + std::string(name) + ": the class is not in the registry");
+      }
+    }
+  }
   const auto list = Lbind::BindCustom::GetBindList();
   const std::size_t end = std::min(list.size(), first + count);
   for (std::size_t i = first; i < end; ++i) Publish(list[i]);

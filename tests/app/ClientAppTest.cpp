@@ -202,7 +202,9 @@ TEST_F(ClientAppTest, AFifoInPlaceOfTheSettingsFileDoesNotBlockTheStart) {
 TEST_F(ClientAppTest, AFreshDataFolderUnpacksTheSamplePackageAndTheNextRunDoesNot) {
   const fs::path data = home / "game-data";
   const char* const gameLines[] = {"game: started, hello from the sample package",
-                                   "game: the bus says hello to the sample", "game: the timer fired"};
+                                   "game: the bus says hello to the sample",
+                                   "game: SampleBoard placed at (2.0, 1.0, 0.0) under GameManager",
+                                   "game: the timer fired"};
 
   // Enough frames for the game's half-second timer even on a loaded machine.
   auto first = Run({"--frames", "120", "--data", data.string()});
@@ -211,7 +213,7 @@ TEST_F(ClientAppTest, AFreshDataFolderUnpacksTheSamplePackageAndTheNextRunDoesNo
   std::size_t at = 0;
   for (const char* step : {"boot: configuration set", "boot: data folder checked",
                            "boot: no good start recorded yet; unpack needed", "unpacking: 100%",
-                           "boot: script game started", gameLines[0], gameLines[1], gameLines[2],
+                           "boot: script game started", gameLines[0], gameLines[1], gameLines[2], gameLines[3],
                            "stopped after 120 frames"}) {
     const std::size_t found = log.find(step, at);
     ASSERT_NE(found, std::string::npos) << "missing or out of order: " << step << "\n" << log;

@@ -67,9 +67,12 @@ TEST(AMFWriterTest, NumbersByKind) {
       {Value(std::int16_t{-2}), "04 FF FF FF FE"},
       {Value(std::uint8_t{200}), "04 81 48"},
       {Value(std::uint32_t{2147483647u}), "05 00 00 C0 FF FF FF DF 41"},
-      // 64-bit integers and floats are doubles, whatever their value.
-      {Value(std::int64_t{1}), "05 00 00 00 00 00 00 F0 3F"},
-      {Value(std::uint64_t{1}), "05 00 00 00 00 00 00 F0 3F"},
+      // 64-bit integers (the scripts' integers) follow the same 29-bit rule;
+      // floats are doubles, whatever their value.
+      {Value(std::int64_t{1}), "04 01"},
+      {Value(std::uint64_t{1}), "04 01"},
+      {Value(std::int64_t{-268435457}), "05 00 00 00 01 00 00 B0 C1"},
+      {Value(std::uint64_t{1} << 63), "05 00 00 00 00 00 00 E0 43"},
       {Value(1.5f), "05 00 00 00 00 00 00 F8 3F"},
       {Value(), "01"},
       {Value(true), "03"},

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <string>
+#include <vector>
 
 #include "model/RoomData.h"
 #include "net/BlackJackSocketHandler.h"
@@ -53,6 +54,37 @@ TEST_F(BlackJackSocketHandlerScriptTest, AScriptSendsARequestAndHearsTheRepliesO
   frames.step();
   EXPECT_EQ(Run("return #replies, replies[2]").values(),
             (platform::ValueList{platform::Value(2), platform::Value("integer 102:\xE4\xBD\xA0")}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BlackJackSocketHandlerScriptTest, AScriptReachesTheClientAndTheStatesByName) {
+  const auto holder = platform::GameObject::Create("GameSocket");
+  const auto session = std::dynamic_pointer_cast<BlackJackSocketHandler>(holder->AddComponent("BlackJackSocketHandler"));
+  ASSERT_TRUE(session);
+  frames.step();
+  API::env()->state().SetGlobal("game", platform::Value(session));
+  Run(R"(API.Broadcast("ComEvent::GAME_SOCKET_SEND_MESSAGE", "first"))");
+  ASSERT_TRUE(server.WaitForTexts(1));
+  const platform::LuaResult result = Run(R"(
+    local client = game.wgSocket
+    local before = client.state == GetClass('WGSocketState').connected
+    client:onUpdate(0)
+    client:sendData("data\0")
+    client:sendData2("data2\0")
+    client:sendCallback()
+    return before, client.state == GetClass('WGSocketState').idle, client.sendfail, client.zerotimes,
+           game.handleStatus == GetClass('BlackJackSocketHandler.HandleStatus').IDLE,
+           GetClass('ByteSocketHanler.HandleStatus').HANDLING
+  )");
+  EXPECT_EQ(result.values(), (platform::ValueList{platform::Value(true), platform::Value(true), platform::Value(0),
+                                                  platform::Value(0), platform::Value(true), platform::Value(1)}));
+  ASSERT_TRUE(server.WaitForTexts(3));
+  EXPECT_EQ(server.texts(), (std::vector<std::string>{"first", "data", "data2"}));
+  Run("game.wgSocket:Closed() game.wgSocket:release()");
+  EXPECT_TRUE(server.WaitForClosedByClient(1));
 }
 
 }  // namespace

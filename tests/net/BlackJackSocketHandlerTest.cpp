@@ -417,3 +417,26 @@ TEST_F(BlackJackSocketHandlerTest, AManualDisconnectClosesTheClientSoNoStaleByte
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BlackJackSocketHandlerTest, TheAlternativeDeliveryStepDeliversOnlyWhileIdle) {
+  Connect(server);
+  Serve(GameServer::Frame("000000001a") + GameServer::Frame("000000002b"));
+  ASSERT_EQ(session->handleStatus(), BlackJackSocketHandler::HandleStatus::IDLE);
+  session->OnUpdate(0);
+  EXPECT_EQ(replies, std::vector<std::string>{"1:a"});
+  EXPECT_EQ(session->handleStatus(), BlackJackSocketHandler::HandleStatus::HANDLING);
+  session->OnUpdate(0);
+  EXPECT_EQ(replies.size(), 1u) << "not again while handling";
+  frames.step(kStep);  // the after-update step takes the last one: idle again
+  EXPECT_EQ(replies, (std::vector<std::string>{"1:a", "2:b"}));
+  EXPECT_EQ(session->handleStatus(), BlackJackSocketHandler::HandleStatus::IDLE);
+  session->OnUpdate(0);
+  EXPECT_EQ(session->handleStatus(), BlackJackSocketHandler::HandleStatus::IDLE) << "nothing waiting, nothing changes";
+  Serve(GameServer::Frame("000000003c"));
+  session->OnUpdate(0);
+  EXPECT_EQ(replies.back(), "3:c");
+}
+
+}  // namespace

@@ -1,5 +1,6 @@
 #include "net/WGSocketNew.h"
 
+#include "core/Debuger.h"
 #include "platform/net/IpAddress.h"
 #include "platform/net/TcpSocket.h"
 
@@ -270,6 +271,39 @@ TEST_F(WGSocketNewTest, AnOwnerThatFailsOnReceivedBytesLosesTheConnection) {
   EXPECT_EQ(owner->events, (std::vector<std::string>{"connected", "disconnected"}));
   EXPECT_TRUE(log.Has("received data could not be handled: boom"));
   EXPECT_TRUE(server.WaitForClosedByClient(1));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WGSocketNewTest, AFailedSendIsCountedAndDisconnectsTheClient) {
+  Debuger::isOpenDebug = true;
+  auto client = Client();
+  client->connect("127.0.0.1", server.port());
+  client->onUpdate(0);
+  client->sendArg_Completed({});  // a send that went out: only logged
+  EXPECT_EQ(client->sendfail.load(), 0);
+  EXPECT_TRUE(client->connected());
+  client->sendArg_Completed(std::make_error_code(std::errc::broken_pipe));
+  EXPECT_EQ(client->sendfail.load(), 1);
+  EXPECT_TRUE(log.Has("SendFail Disconnect"));
+  EXPECT_FALSE(client->connected());
+  client->onUpdate(0);
+  EXPECT_EQ(owner->events, (std::vector<std::string>{"connected", "disconnected"}));
+  EXPECT_TRUE(server.WaitForClosedByClient(1));
+  EXPECT_THROW(client->sendData2(std::vector<std::uint8_t>{1}), std::runtime_error) << "no transporter any more";
+  Debuger::isOpenDebug = false;
+}
+
+TEST_F(WGSocketNewTest, SendData2SendsLikeSendData) {
+  auto client = Client();
+  EXPECT_THROW(client->sendData2(std::vector<std::uint8_t>{'a', 0}), std::runtime_error);
+  client->connect("127.0.0.1", server.port());
+  client->sendData2(std::vector<std::uint8_t>{'a', 'b', 0});
+  client->sendCallback();
+  ASSERT_TRUE(server.WaitForTexts(1));
+  EXPECT_EQ(server.texts(), std::vector<std::string>{"ab"});
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -8,6 +9,7 @@ namespace platform {
 // phone build does: the target platform is "android".
 class Application {
  public:
+  static constexpr std::string_view kClassName = "Engine.Application";
   static std::string platform() { return "android"; }
   static bool isPlaying();
   static void Quit();

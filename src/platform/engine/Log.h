@@ -18,6 +18,7 @@ class LogSink {
 // prefix, no time stamp), to every sink. Starts with a sink on standard error.
 class Log {
  public:
+  static constexpr std::string_view kClassName = "Engine.Debug";
   static void Write(LogLevel level, std::string_view line);
   static void Debug(std::string_view line) { Write(LogLevel::Debug, line); }
   static void Info(std::string_view line) { Write(LogLevel::Info, line); }

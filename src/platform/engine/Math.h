@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cmath>
+#include <string_view>
 
 namespace platform {
 
 struct Vector2 {
+  static constexpr std::string_view kClassName = "Engine.Vector2";
   float x = 0, y = 0;
   friend Vector2 operator+(Vector2 a, Vector2 b) { return {a.x + b.x, a.y + b.y}; }
   friend Vector2 operator-(Vector2 a, Vector2 b) { return {a.x - b.x, a.y - b.y}; }
@@ -14,6 +16,7 @@ struct Vector2 {
 };
 
 struct Vector3 {
+  static constexpr std::string_view kClassName = "Engine.Vector3";
   float x = 0, y = 0, z = 0;
   static constexpr Vector3 Zero() { return {0, 0, 0}; }
   static constexpr Vector3 One() { return {1, 1, 1}; }
@@ -34,6 +37,7 @@ struct Vector3 {
 // Rotation as a unit quaternion. Euler angles follow the engine's convention:
 // degrees, applied Z first, then X, then Y.
 struct Quaternion {
+  static constexpr std::string_view kClassName = "Engine.Quaternion";
   float x = 0, y = 0, z = 0, w = 1;
   static constexpr Quaternion Identity() { return {0, 0, 0, 1}; }
   static Quaternion Euler(float xDeg, float yDeg, float zDeg);
@@ -57,12 +61,14 @@ struct Ray {
 };
 
 struct Rect {
+  static constexpr std::string_view kClassName = "Engine.Rect";
   float x = 0, y = 0, width = 0, height = 0;
   bool Contains(Vector2 p) const { return p.x >= x && p.x < x + width && p.y >= y && p.y < y + height; }
   friend bool operator==(Rect, Rect) = default;
 };
 
 struct Color {
+  static constexpr std::string_view kClassName = "Engine.Color";
   float r = 0, g = 0, b = 0, a = 1;
   friend bool operator==(Color, Color) = default;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 namespace platform {
 
 // The process-wide random generator the game shares (server picks, effects).
@@ -7,6 +9,7 @@ namespace platform {
 // repeatable. Thread-safe.
 class Random {
  public:
+  static constexpr std::string_view kClassName = "Engine.Random";
   static void InitState(int seed);
   // An integer from min (inclusive) to max (exclusive); min when max equals
   // min; with max below min, one from max (exclusive) to min (inclusive).

@@ -15,9 +15,11 @@ class GameObject;
 
 // A built-in text or binary asset.
 struct TextAsset {
+  static constexpr std::string_view kClassName = "Engine.TextAsset";
   std::string name;
   std::string bytes;
   const std::string& text() const { return bytes; }
+  friend bool operator==(const TextAsset&, const TextAsset&) = default;
 };
 
 // Built-in resources by path: templates (object trees made by a builder) and
@@ -25,6 +27,7 @@ struct TextAsset {
 // into the app; templates are built once per engine and cached.
 class Resources {
  public:
+  static constexpr std::string_view kClassName = "Engine.Resources";
   using TemplateBuilder = std::function<void(GameObject& root)>;
 
   static void RegisterTemplate(const std::string& path, TemplateBuilder builder);

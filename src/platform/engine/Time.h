@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 namespace platform {
 
 // The frame clock of the current engine, in seconds.
@@ -21,6 +23,7 @@ struct TimeState {
 
 class Time {
  public:
+  static constexpr std::string_view kClassName = "Engine.Time";
   static double time();
   static double deltaTime();
   static double unscaledTime();

@@ -2,6 +2,8 @@
 
 #include <lua.hpp>
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 #include <new>
 #include <string>
@@ -303,6 +305,27 @@ int ObjectToString(lua_State* L) {
   return 1;
 }
 
+// obj:ToString(), which every object answers (its text form) unless its class declares its own.
+int ObjectToStringMethod(lua_State* L) {
+  LuaBox* box = LuaToBox(L, 1);
+  if (!box || box->magic != LuaBox::kObject) throw ScriptError("'ToString' needs the object it is called on (call it with ':')");
+  if (!box->object->IsAlive()) throw ScriptError("'ToString' called on a destroyed object");
+  return ObjectToString(L);
+}
+
+// upvalue 1: the MethodInfo of a unary operator, which Lua calls with its operand twice.
+int UnaryOperator(lua_State* L) {
+  const auto* method = Upvalue<MethodInfo>(L, 1);
+  lua_pushvalue(L, 1);  // the operand alone, above the pair
+  const int operand = lua_gettop(L);
+  if (CallOverloads(L, method->qualifiedName, method->overloads, operand, nullptr) == 0) {
+    lua_pop(L, 1);
+    return 0;
+  }
+  lua_replace(L, operand);
+  return 1;
+}
+
 // upvalues 1: statics (name -> PropertyInfo), 2: members
 int ClassIndex(lua_State* L) {
   lua_pushvalue(L, 2);
@@ -394,6 +417,31 @@ void SetName(lua_State* L, int meta, const std::string& name) {
   lua_setfield(L, meta, "__name");
 }
 
+// Static methods under these names are the operators of the class's objects.
+constexpr const char* kBinaryOperators[] = {"__add", "__sub", "__mul", "__div", "__mod", "__eq", "__lt", "__le", "__concat"};
+constexpr const char* kUnaryOperators[] = {"__unm", "__len"};
+
+bool IsOperator(const std::string& name, const char* const* first, const char* const* last) {
+  return std::any_of(first, last, [&name](const char* op) { return name == op; });
+}
+
+// meta[op] for each operator the chain declares, a derived class's first.
+void SetOperators(lua_State* L, int meta, const std::vector<const ClassInfo*>& chain) {
+  for (const ClassInfo* c : chain) {
+    for (const MethodInfo& method : c->methods) {
+      if (!method.isStatic || HasRaw(L, meta, method.name)) continue;
+      if (IsOperator(method.name, std::begin(kBinaryOperators), std::end(kBinaryOperators))) {
+        PushClosure(L, &LuaSafe<&StaticMethod>, &method);
+      } else if (IsOperator(method.name, std::begin(kUnaryOperators), std::end(kUnaryOperators))) {
+        PushClosure(L, &LuaSafe<&UnaryOperator>, &method);
+      } else {
+        continue;
+      }
+      SetRaw(L, meta, method.name);
+    }
+  }
+}
+
 // [members] -> the object metatable on top
 void PushObjectMetatable(lua_State* L, int members, const std::string& name) {
   lua_createtable(L, 0, 5);
@@ -435,7 +483,13 @@ LuaBoundClass& Install(lua_State* L, LuaCore& core, const ClassInfo& info) {
     }
   }
 
+  if (!HasRaw(L, members, "ToString")) {
+    lua_pushcfunction(L, &LuaSafe<&ObjectToStringMethod>);
+    SetRaw(L, members, "ToString");
+  }
+
   PushObjectMetatable(L, members, info.fullName);
+  SetOperators(L, lua_gettop(L), chain);
 
   lua_newtable(L);
   const int table = lua_gettop(L);

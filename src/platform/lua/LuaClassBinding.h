@@ -10,10 +10,13 @@
 // methods reachable as Class.Method(object, ...). Host objects are userdata
 // with one metatable per class: `obj:Method(...)`, `obj.property`,
 // `obj.property = v`. Members are looked up in the class first, then in its
-// bases in order. A destroyed object reads as nil for every member; calling a
-// method on it, or writing to it, is an error. Writing a read-only property,
-// a method, or a member the class does not have is an error with a clear
-// message.
+// bases in order. Every object answers obj:ToString() (its text form) unless
+// its class declares its own; static methods named as Lua's operators
+// ("__add", "__sub", "__mul", "__div", "__unm", "__eq", ...) are the
+// operators of the class's objects. A destroyed object reads as nil for
+// every member; calling a method on it, or writing to it, is an error.
+// Writing a read-only property, a method, or a member the class does not
+// have is an error with a clear message.
 
 #include <string_view>
 
