@@ -302,12 +302,12 @@ TEST_F(BehaviourTest, ReStartRunsTheEntryScriptAgainAndSilencesTheOld) {
 // Messages by name reach a script behaviour's table functions as they reach
 // host components; a name the table lacks is no receiver.
 TEST_F(BehaviourTest, MessagesByNameReachTheTableFunctionsOfScriptBehaviours) {
-  scripttest::WriteScript(data() / "lua" / "answers.lua", R"(
+  scripttest::WriteScript(data() / "lua" / "answers.lua", R"lua(
     heard = ""
     local t = {}
     function t.OnLocalize(arg) heard = heard .. "L(" .. tostring(arg) .. ")" end
     function t.Beat() heard = heard .. "B" end
-    return t)");
+    return t)lua");
   API::assetRootProvider = API::AssetRootProvider([this] { return std::optional<std::string>(dataText()); });
   StartEnv();
   auto root = GameObject::Create("Root");
@@ -315,7 +315,7 @@ TEST_F(BehaviourTest, MessagesByNameReachTheTableFunctionsOfScriptBehaviours) {
   auto child = root->CreateChild("Child");
   auto behaviour = child->AddComponent<KX_LuaBehaviour>();
   behaviour->DoFile("answers");
-  support::LogCapture log;
+  log.Clear();
 
   EXPECT_TRUE(child->SendMessage("OnLocalize", platform::Value("zh_CN")));
   EXPECT_TRUE(root->BroadcastMessage("OnLocalize", platform::Value(2)));
@@ -325,5 +325,5 @@ TEST_F(BehaviourTest, MessagesByNameReachTheTableFunctionsOfScriptBehaviours) {
 
   behaviour->InvokeRepeating("Beat", 0.1f, 0.1f);
   frames.steps(3, 0.1);
-  EXPECT_EQ(API::env()->Get("heard").ToString(), "L(zh_CN)L(2)L(2)BB");
+  EXPECT_EQ(API::env()->Get("heard").ToString(), "L(zh_CN)L(2)L(2)BBB") << "due at 0.1, 0.2 and 0.3 s";
 }
