@@ -8,6 +8,7 @@
 #include "platform/atlas/TweenPosition.h"
 #include "platform/atlas/TweenScale.h"
 #include "platform/atlas/UIAtlas.h"
+#include "platform/atlas/UICamera.h"
 #include "platform/atlas/UIFont.h"
 #include "platform/atlas/UILabel.h"
 #include "platform/atlas/UIPanel.h"
@@ -23,6 +24,10 @@
 
 namespace platform {
 namespace {
+
+std::shared_ptr<GameObject> ObjectShared(GameObject* object) {
+  return object != nullptr ? std::static_pointer_cast<GameObject>(object->shared_from_this()) : nullptr;
+}
 
 void DeclareWidgets(ClassRegistry& registry) {
   ClassBuilder<UIWidget>()
@@ -71,6 +76,15 @@ void DeclareWidgets(ClassRegistry& registry) {
       .Property("scalingStyle", [](const UIRoot& r) { return static_cast<int>(r.scalingStyle); },
                 [](UIRoot& r, int v) { r.scalingStyle = static_cast<UIRoot::Scaling>(v); })
       .Property("activeHeight", &UIRoot::activeHeight)
+      .Register(registry);
+  ComponentClass<UICamera>()
+      .Base(std::string(kBehaviourClassName))
+      .Field("eventReceiverMask", &UICamera::eventReceiverMask)
+      .Field("useMouse", &UICamera::useMouse)
+      .Field("useTouch", &UICamera::useTouch)
+      .Field("mouseClickThreshold", &UICamera::mouseClickThreshold)
+      .Field("touchClickThreshold", &UICamera::touchClickThreshold)
+      .Property("hoveredObject", [](const UICamera& c) { return ObjectShared(c.hoveredObject()); })
       .Register(registry);
   ComponentClass<Localization>()
       .Base(std::string(kBehaviourClassName))

@@ -4,7 +4,9 @@
 #include <optional>
 #include <utility>
 
+#include "platform/atlas/UIRoot.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Messages.h"
 #include "platform/engine/GameObject.h"
 #include "platform/host/DeviceLocale.h"
 #include "platform/storage/Settings.h"
@@ -119,6 +121,10 @@ void Localization::Load(const TextAsset& asset) {
   mLanguage = asset.name;
   Settings::Current().SetString(kSavedKey, mLanguage);
   mDictionary = Parse(asset.text());
+  const Value self(std::static_pointer_cast<Localization>(shared_from_this()));
+  for (UIRoot* root : UIRoot::list()) {
+    root->gameObject()->BroadcastMessage(kOnLocalize, self, SendMessageOptions::DontRequireReceiver);
+  }
 }
 
 void Localization::Clear() {

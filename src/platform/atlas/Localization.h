@@ -16,7 +16,8 @@ namespace platform {
 // The atlas toolkit's text table: one language at a time, loaded from a text
 // asset named by its code, whose lines read "key = value". There is one table
 // for the process; it survives scene loads and saves the language it loads
-// under "Language". Main thread only.
+// under "Language"; loading one tells every atlas UI root ("OnLocalize").
+// Main thread only.
 class Localization : public Behaviour {
   PLATFORM_CLASS("Atlas.Localization")
 
@@ -28,6 +29,8 @@ class Localization : public Behaviour {
   static constexpr std::string_view kHiddenName = "_Localization";
   static constexpr std::string_view kSavedKey = "Language";
   static constexpr std::string_view kMobileSuffix = " Mobile";
+  // Sent down every atlas UI root, with the table, after a language loads.
+  static constexpr std::string_view kOnLocalize = "OnLocalize";
 
   Localization() = default;
   Localization(const Localization&) = default;

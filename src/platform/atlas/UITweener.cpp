@@ -1,9 +1,7 @@
 #include "platform/atlas/UITweener.h"
 
-#include <exception>
-#include <string>
-
 #include "platform/engine/Log.h"
+#include "platform/engine/Messages.h"
 #include "platform/engine/Time.h"
 
 namespace platform {
@@ -61,6 +59,9 @@ void UITweener::Finish(float factor) {
   if (cycle.EndedForward()) SetEnabled(false);
 }
 
-void UITweener::SendFinished() {}
+void UITweener::SendFinished() {
+  eventReceiver->SendMessage(callWhenFinished, Value(std::static_pointer_cast<UITweener>(shared_from_this())),
+                             SendMessageOptions::DontRequireReceiver);
+}
 
 }  // namespace platform

@@ -4,8 +4,13 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "platform/atlas/UIRoot.h"
+#include "platform/engine/ComponentClass.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Transform.h"
+#include "platform/runtime/ClassRegistry.h"
 #include "platform/engine/Resources.h"
 #include "platform/storage/Settings.h"
 #include "support/FrameDriver.h"
@@ -17,9 +22,21 @@ using platform::Settings;
 
 namespace {
 
+// Notes the table each "OnLocalize" brings.
+class Localized : public platform::Behaviour {
+  PLATFORM_CLASS("Tests.Localized")
+
+ public:
+  std::vector<std::string> languages;
+  void OnLocalize(Localization* table) { languages.push_back(table->currentLanguage()); }
+};
+
 class LocalizationTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    platform::ComponentClass<Localized>()
+        .Method("OnLocalize", &Localized::OnLocalize)
+        .Register(platform::ClassRegistry::Global());
     Settings::SetCurrent(std::make_shared<Settings>(scratch.path() / "settings.json"));
     platform::Resources::RegisterText("zh_CN", "alert = 提示\nwelcome=欢迎\n");
     platform::Resources::RegisterText("en_US", "alert = Notice\nbye Mobile = See you\nbye = Goodbye\n");
@@ -112,6 +129,21 @@ TEST_F(LocalizationTest, ASceneTableReplacesTheOneCarriedOverAndASecondHiddenOne
   EXPECT_FALSE(hidden->IsAlive());
   EXPECT_FALSE(copy->IsAlive());
   EXPECT_TRUE(scene->IsAlive());
+}
+
+TEST_F(LocalizationTest, LoadingALanguageTellsEveryAtlasRootTree) {
+  const auto root = GameObject::Create("UI Root");
+  root->AddComponent<platform::UIRoot>();
+  const auto child = GameObject::Create("Label");
+  child->transform()->SetParent(root->transform());
+  const auto deep = child->AddComponent<Localized>();
+  const auto outside = GameObject::Create("Elsewhere")->AddComponent<Localized>();
+  const auto table = Localization::instance();  // loads zh_CN
+  table->set_currentLanguage("en_US");
+  table->set_currentLanguage("fr_FR");  // no asset: nothing loaded, nobody told
+  table->set_currentLanguage("");
+  EXPECT_EQ(deep->languages, (std::vector<std::string>{"zh_CN", "en_US"}));
+  EXPECT_TRUE(outside->languages.empty());
 }
 
 }  // namespace

@@ -12,10 +12,13 @@
 #include "platform/atlas/TweenScale.h"
 #include "platform/atlas/UIPanel.h"
 #include "platform/atlas/UISprite.h"
+#include "platform/engine/ComponentClass.h"
 #include "platform/engine/GameObject.h"
+#include "platform/runtime/ClassRegistry.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/Transform.h"
 #include "support/FrameDriver.h"
+#include "support/LogCapture.h"
 
 using platform::GameObject;
 using platform::UITweener;
@@ -39,8 +42,23 @@ class Recorder : public UITweener {
   void OnUpdate(float factor, bool isFinished) override { calls.push_back({factor, isFinished}); }
 };
 
+// Answers the finish message by name.
+class FinishReceiver : public platform::GameBehaviour {
+  PLATFORM_CLASS("Tests.FinishReceiver")
+
+ public:
+  std::vector<UITweener*> done;
+  void OnDone(UITweener* tweener) { done.push_back(tweener); }
+};
+
 class UITweenerTest : public ::testing::Test {
  protected:
+  UITweenerTest() {
+    platform::ComponentClass<FinishReceiver>()
+        .Method("OnDone", &FinishReceiver::OnDone)
+        .Register(platform::ClassRegistry::Global());
+  }
+
   support::FrameDriver driver;
   std::shared_ptr<GameObject> object = GameObject::Create("Tweened");
 };
@@ -66,6 +84,32 @@ TEST_F(UITweenerTest, BeginRunsOnRealTimeToTheEndThenCallsBackAndDisables) {
   const std::size_t count = tweener->calls.size();
   driver.steps(3, 0.02);
   EXPECT_EQ(tweener->calls.size(), count);  // stays still once disabled
+}
+
+TEST_F(UITweenerTest, TheFinishMessageGoesByNameToTheReceiverWithTheTweener) {
+  const auto receiverObject = GameObject::Create("Receiver");
+  const auto receiver = receiverObject->AddComponent<FinishReceiver>();
+  const auto tweener = UITweener::Begin<Recorder>(*object, 0.05f);
+  tweener->eventReceiver = receiverObject;
+  tweener->callWhenFinished = "OnDone";
+  driver.steps(2, 0.02);
+  EXPECT_TRUE(receiver->done.empty());
+  driver.steps(2, 0.02);
+  EXPECT_EQ(receiver->done, std::vector<UITweener*>{tweener.get()});
+
+  // A receiver without such a handler, or one destroyed meanwhile, is no error.
+  support::LogCapture log(platform::LogLevel::Warning);
+  UITweener::Begin<Recorder>(*object, 0.05f)->eventReceiver = receiverObject;
+  tweener->callWhenFinished = "NoSuchHandler";
+  driver.steps(4, 0.02);
+  tweener->Play(true);
+  tweener->Reset();
+  tweener->eventReceiver = receiverObject;
+  tweener->callWhenFinished = "OnDone";
+  platform::Object::Destroy(receiverObject.get());
+  driver.steps(5, 0.02);
+  EXPECT_EQ(receiver->done.size(), 1u);
+  EXPECT_TRUE(log.texts().empty());
 }
 
 TEST_F(UITweenerTest, GameTimeFollowsTheTimeScaleAndDelayCountsFromTheFirstStep) {
