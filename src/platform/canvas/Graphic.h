@@ -12,7 +12,7 @@ class CanvasPainter;
 // a ray-cast target. It is drawn (Paint) only when something reads the
 // screen; the plain graphic paints nothing.
 class Graphic : public Behaviour {
-  PLATFORM_CLASS("Engine.UI.Graphic")
+  PLATFORM_CLASS("Engine.Graphic")
 
  public:
   Graphic() = default;

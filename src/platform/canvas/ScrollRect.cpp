@@ -172,6 +172,7 @@ void ScrollRect::OnBeginDrag(PointerEventData& eventData) {
   if (eventData.button != PointerButton::Left || !isActiveAndEnabled() || !content) return;
   if (!LocalCursor(eventData, pointerStart_)) return;
   contentStart_ = content->anchoredPosition();
+  previousPosition_ = contentStart_;
   dragging_ = true;
 }
 

@@ -30,7 +30,8 @@ class ToggleGroup : public Behaviour {
   void SetAllTogglesOff();
 
  private:
-  std::vector<Handle<Toggle>> toggles_;
+  // Weak: each toggle holds its group.
+  std::vector<std::weak_ptr<Toggle>> toggles_;
 };
 
 }  // namespace platform
