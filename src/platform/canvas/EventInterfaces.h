@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/canvas/AxisEventData.h"
+#include "platform/canvas/BaseEventData.h"
 #include "platform/canvas/PointerEventData.h"
 #include "platform/runtime/Delegate.h"
 
@@ -55,6 +57,60 @@ class IUpdateSelectedHandler {
  public:
   virtual ~IUpdateSelectedHandler() = default;
   virtual void OnUpdateSelected(BaseEventData& eventData) = 0;
+};
+
+class IInitializePotentialDragHandler {
+ public:
+  virtual ~IInitializePotentialDragHandler() = default;
+  virtual void OnInitializePotentialDrag(PointerEventData& eventData) = 0;
+};
+
+class IBeginDragHandler {
+ public:
+  virtual ~IBeginDragHandler() = default;
+  virtual void OnBeginDrag(PointerEventData& eventData) = 0;
+};
+
+class IDragHandler {
+ public:
+  virtual ~IDragHandler() = default;
+  virtual void OnDrag(PointerEventData& eventData) = 0;
+};
+
+class IEndDragHandler {
+ public:
+  virtual ~IEndDragHandler() = default;
+  virtual void OnEndDrag(PointerEventData& eventData) = 0;
+};
+
+class IDropHandler {
+ public:
+  virtual ~IDropHandler() = default;
+  virtual void OnDrop(PointerEventData& eventData) = 0;
+};
+
+class IScrollHandler {
+ public:
+  virtual ~IScrollHandler() = default;
+  virtual void OnScroll(PointerEventData& eventData) = 0;
+};
+
+class IMoveHandler {
+ public:
+  virtual ~IMoveHandler() = default;
+  virtual void OnMove(AxisEventData& eventData) = 0;
+};
+
+class ISubmitHandler {
+ public:
+  virtual ~ISubmitHandler() = default;
+  virtual void OnSubmit(BaseEventData& eventData) = 0;
+};
+
+class ICancelHandler {
+ public:
+  virtual ~ICancelHandler() = default;
+  virtual void OnCancel(BaseEventData& eventData) = 0;
 };
 
 // A callback taking the object whose event fired; targets run in the order added.

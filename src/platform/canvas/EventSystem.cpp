@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "platform/canvas/EventInterfaces.h"
+#include "platform/canvas/ExecuteEvents.h"
+#include "platform/canvas/GraphicRaycaster.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
@@ -25,66 +27,26 @@ Selection* CurrentSelection() {
   return engine != nullptr ? &engine->Service<Selection>() : nullptr;
 }
 
-bool Receives(const Component& component) {
-  if (!component.IsAlive()) return false;
-  const GameObject* owner = component.gameObject();
-  if (owner == nullptr || !owner->activeInHierarchy()) return false;
-  const auto* behaviour = dynamic_cast<const Behaviour*>(&component);
-  return behaviour == nullptr || behaviour->isActiveAndEnabled();
-}
-
-// The active handlers of one kind on the object, in component order.
-template <class Handler>
-std::vector<std::shared_ptr<Component>> Handlers(const GameObject& object) {
-  std::vector<std::shared_ptr<Component>> found;
-  if (!object.IsAlive()) return found;
-  for (const auto& component : object.components()) {
-    if (dynamic_cast<Handler*>(component.get()) != nullptr && Receives(*component)) found.push_back(component);
-  }
-  return found;
-}
-
-// Calls `deliver` on every active handler of the object; a throwing handler
-// is logged and the rest still run. The number of handlers called.
-template <class Handler, class Deliver>
-int Execute(GameObject& object, std::string_view event, const Deliver& deliver) {
-  int delivered = 0;
-  for (const auto& component : Handlers<Handler>(object)) {
-    if (!Receives(*component)) continue;  // an earlier handler may have switched it off
-    ++delivered;
-    try {
-      deliver(*dynamic_cast<Handler*>(component.get()));
-    } catch (const std::exception& error) {
-      Log::Error("Exception in the " + std::string(event) + " handler of '" + object.name() + "': " + error.what());
-    } catch (...) {
-      Log::Error("Exception in the " + std::string(event) + " handler of '" + object.name() + "'");
-    }
-  }
-  return delivered;
-}
-
-// The object itself or its nearest parent with an active handler of the kind.
-template <class Handler>
-GameObject* HandlerInParents(GameObject& target) {
-  for (Transform* at = target.transform(); at != nullptr; at = at->parent()) {
-    if (!Handlers<Handler>(*at->gameObject()).empty()) return at->gameObject();
-  }
-  return nullptr;
-}
-
-PointerEventData PointerAt(GameObject& target) {
-  PointerEventData data;
-  data.pointerEnter = &target;
-  if (Selection* selection = CurrentSelection()) data.selectedObject = selection->selected.get();
+// Shared, so a script handler can be handed it.
+std::shared_ptr<PointerEventData> PointerAt(GameObject& target) {
+  auto data = std::make_shared<PointerEventData>();
+  data->pointerEnter = &target;
+  if (Selection* selection = CurrentSelection()) data->selectedObject = selection->selected.get();
   return data;
 }
 
 template <class Handler, class Deliver>
 GameObject* Bubble(GameObject& target, std::string_view event, const Deliver& deliver) {
-  GameObject* receiver = HandlerInParents<Handler>(target);
-  if (receiver == nullptr) return nullptr;
-  Execute<Handler>(*receiver, event, deliver);
-  return receiver;
+  return ExecuteEvents::ExecuteHierarchy<Handler>(&target, event, deliver);
+}
+
+template <class Handler, class Deliver>
+GameObject* ToSelected(std::string_view event, const Deliver& deliver) {
+  Selection* selection = CurrentSelection();
+  if (selection == nullptr) return nullptr;
+  std::shared_ptr<GameObject> selected = selection->selected.lock();
+  if (!selected) return nullptr;
+  return ExecuteEvents::Execute<Handler>(*selected, event, deliver) > 0 ? selected.get() : nullptr;
 }
 
 template <class Handler, class Deliver>
@@ -94,7 +56,7 @@ int ToParents(GameObject& target, std::string_view event, const Deliver& deliver
   for (Transform* at = target.transform(); at != nullptr; at = at->parent()) chain.push_back(at->gameObjectShared());
   int receivers = 0;
   for (const auto& object : chain) {
-    if (Execute<Handler>(*object, event, deliver) > 0) ++receivers;
+    if (ExecuteEvents::Execute<Handler>(*object, event, deliver) > 0) ++receivers;
   }
   return receivers;
 }
@@ -102,38 +64,38 @@ int ToParents(GameObject& target, std::string_view event, const Deliver& deliver
 }  // namespace
 
 GameObject* EventSystem::Click(GameObject& target) {
-  PointerEventData data = PointerAt(target);
-  data.clickCount = 1;
-  data.pointerPress = HandlerInParents<IPointerClickHandler>(target);
+  const auto data = PointerAt(target);
+  data->clickCount = 1;
+  data->pointerPress = ExecuteEvents::GetEventHandler<IPointerClickHandler>(&target);
   return Bubble<IPointerClickHandler>(target, "pointer click",
-                                      [&](IPointerClickHandler& handler) { handler.OnPointerClick(data); });
+                                      [&](IPointerClickHandler& handler) { handler.OnPointerClick(*data); });
 }
 
 GameObject* EventSystem::Down(GameObject& target) {
-  PointerEventData data = PointerAt(target);
-  data.pointerPress = HandlerInParents<IPointerDownHandler>(target);
+  const auto data = PointerAt(target);
+  data->pointerPress = ExecuteEvents::GetEventHandler<IPointerDownHandler>(&target);
   return Bubble<IPointerDownHandler>(target, "pointer down",
-                                     [&](IPointerDownHandler& handler) { handler.OnPointerDown(data); });
+                                     [&](IPointerDownHandler& handler) { handler.OnPointerDown(*data); });
 }
 
 GameObject* EventSystem::Up(GameObject& target) {
-  PointerEventData data = PointerAt(target);
-  data.pointerPress = HandlerInParents<IPointerUpHandler>(target);
+  const auto data = PointerAt(target);
+  data->pointerPress = ExecuteEvents::GetEventHandler<IPointerUpHandler>(&target);
   return Bubble<IPointerUpHandler>(target, "pointer up",
-                                   [&](IPointerUpHandler& handler) { handler.OnPointerUp(data); });
+                                   [&](IPointerUpHandler& handler) { handler.OnPointerUp(*data); });
 }
 
 int EventSystem::Enter(GameObject& target) {
-  PointerEventData data = PointerAt(target);
+  const auto data = PointerAt(target);
   return ToParents<IPointerEnterHandler>(target, "pointer enter",
-                                         [&](IPointerEnterHandler& handler) { handler.OnPointerEnter(data); });
+                                         [&](IPointerEnterHandler& handler) { handler.OnPointerEnter(*data); });
 }
 
 int EventSystem::Exit(GameObject& target) {
-  PointerEventData data = PointerAt(target);
-  data.pointerEnter = nullptr;
+  const auto data = PointerAt(target);
+  data->pointerEnter = nullptr;
   return ToParents<IPointerExitHandler>(target, "pointer exit",
-                                        [&](IPointerExitHandler& handler) { handler.OnPointerExit(data); });
+                                        [&](IPointerExitHandler& handler) { handler.OnPointerExit(*data); });
 }
 
 void EventSystem::SetSelectedGameObject(GameObject* selected) {
@@ -145,11 +107,11 @@ void EventSystem::SetSelectedGameObject(GameObject* selected) {
                                          ? std::static_pointer_cast<GameObject>(selected->shared_from_this())
                                          : nullptr;
   selection->selected = next;
-  BaseEventData data;
-  data.selectedObject = next.get();
+  auto data = std::make_shared<BaseEventData>();
+  data->selectedObject = next.get();
   if (previous)
-    Execute<IDeselectHandler>(*previous, "deselect", [&](IDeselectHandler& handler) { handler.OnDeselect(data); });
-  if (next) Execute<ISelectHandler>(*next, "select", [&](ISelectHandler& handler) { handler.OnSelect(data); });
+    ExecuteEvents::Execute<IDeselectHandler>(*previous, "deselect", [&](IDeselectHandler& handler) { handler.OnDeselect(*data); });
+  if (next) ExecuteEvents::Execute<ISelectHandler>(*next, "select", [&](ISelectHandler& handler) { handler.OnSelect(*data); });
 }
 
 GameObject* EventSystem::currentSelectedGameObject() {
@@ -162,10 +124,43 @@ void EventSystem::UpdateSelected() {
   if (selection == nullptr) return;
   std::shared_ptr<GameObject> selected = selection->selected.lock();
   if (!selected) return;
-  BaseEventData data;
-  data.selectedObject = selected.get();
-  Execute<IUpdateSelectedHandler>(*selected, "update selected",
-                                  [&](IUpdateSelectedHandler& handler) { handler.OnUpdateSelected(data); });
+  auto data = std::make_shared<BaseEventData>();
+  data->selectedObject = selected.get();
+  ExecuteEvents::Execute<IUpdateSelectedHandler>(*selected, "update selected",
+                                  [&](IUpdateSelectedHandler& handler) { handler.OnUpdateSelected(*data); });
+}
+
+GameObject* EventSystem::Scroll(Vector2 screenPoint, Vector2 scrollDelta) {
+  const std::vector<GameObject*> hits = GraphicRaycaster::RaycastAll(screenPoint);
+  if (hits.empty()) return nullptr;
+  PointerEventData data;
+  data.position = screenPoint;
+  data.scrollDelta = scrollDelta;
+  data.pointerCurrentRaycast = hits.front();
+  data.pointerEnter = hits.front();
+  return ExecuteEvents::ExecuteHierarchy<IScrollHandler>(hits.front(), "scroll",
+                                                         [&](IScrollHandler& handler) { handler.OnScroll(data); });
+}
+
+GameObject* EventSystem::Submit() {
+  auto data = std::make_shared<BaseEventData>();
+  data->selectedObject = currentSelectedGameObject();
+  return ToSelected<ISubmitHandler>("submit", [&](ISubmitHandler& handler) { handler.OnSubmit(*data); });
+}
+
+GameObject* EventSystem::Cancel() {
+  auto data = std::make_shared<BaseEventData>();
+  data->selectedObject = currentSelectedGameObject();
+  return ToSelected<ICancelHandler>("cancel", [&](ICancelHandler& handler) { handler.OnCancel(*data); });
+}
+
+GameObject* EventSystem::Move(MoveDirection direction) {
+  auto data = std::make_shared<AxisEventData>();
+  data->selectedObject = currentSelectedGameObject();
+  data->moveDir = direction;
+  static constexpr Vector2 kVectors[] = {{-1, 0}, {0, 1}, {1, 0}, {0, -1}, {0, 0}};
+  data->moveVector = kVectors[static_cast<int>(direction)];
+  return ToSelected<IMoveHandler>("move", [&](IMoveHandler& handler) { handler.OnMove(*data); });
 }
 
 }  // namespace platform

@@ -4,7 +4,10 @@
 #include <memory>
 
 #include "platform/canvas/Canvas.h"
+#include "platform/canvas/CanvasGroup.h"
+#include "platform/canvas/CanvasRaycastFilter.h"
 #include "platform/canvas/Graphic.h"
+#include "platform/canvas/PointerInputModule.h"
 #include "platform/canvas/RectTransform.h"
 #include "platform/canvas/RectTransformUtility.h"
 #include "platform/engine/Camera.h"
@@ -27,6 +30,22 @@ Casters* Current() {
   return engine != nullptr ? &engine->Service<Casters>() : nullptr;
 }
 
+// Every filter on the object and its parents lets the point through, and no
+// group over it stops ray casts.
+bool Filtered(const GameObject& object, Vector2 screenPoint, const Camera* camera) {
+  if (!CanvasGroup::BlocksRaycastsOf(object)) return false;
+  for (const Transform* at = object.transform(); at != nullptr; at = at->parent()) {
+    for (const auto& component : at->gameObject()->components()) {
+      auto* filter = dynamic_cast<ICanvasRaycastFilter*>(component.get());
+      if (filter == nullptr || !component->IsAlive()) continue;
+      const auto* behaviour = dynamic_cast<const Behaviour*>(component.get());
+      if (behaviour != nullptr && !behaviour->isActiveAndEnabled()) continue;
+      if (!filter->IsRaycastLocationValid(screenPoint, camera)) return false;
+    }
+  }
+  return true;
+}
+
 bool Hits(const Graphic& graphic, Vector2 screenPoint, const Camera* camera) {
   if (!graphic.IsAlive() || !graphic.isActiveAndEnabled() || !graphic.raycastTarget()) return false;
   const GameObject* owner = graphic.gameObject();
@@ -34,7 +53,7 @@ bool Hits(const Graphic& graphic, Vector2 screenPoint, const Camera* camera) {
   if (!rect) return false;
   Vector2 local;
   if (!RectTransformUtility::ScreenPointToLocalPointInRectangle(*rect, screenPoint, camera, local)) return false;
-  return rect->rect().Contains(local);
+  return rect->rect().Contains(local) && Filtered(*owner, screenPoint, camera);
 }
 
 // Depth first, in drawing order: a parent before its children, siblings in order.
@@ -55,6 +74,7 @@ void Collect(Transform& at, Vector2 screenPoint, const Camera* camera, std::vect
 void GraphicRaycaster::OnEnable() {
   Casters* casters = Current();
   if (casters == nullptr) return;
+  PointerInputModule::Activate();
   auto self = std::dynamic_pointer_cast<GraphicRaycaster>(shared_from_this());
   std::erase_if(casters->members, [](const Handle<GraphicRaycaster>& member) { return !member; });
   for (const auto& member : casters->members) {

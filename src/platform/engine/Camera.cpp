@@ -28,4 +28,27 @@ Ray Camera::ScreenPointToRay(Vector2 screenPoint) const {
   return {own->position(), direction / direction.Magnitude()};
 }
 
+Vector2 Camera::WorldToScreenPoint(Vector3 world) const {
+  const Transform* own = transform();
+  const Quaternion rotation = own->rotation();
+  const Vector3 offset = world - own->position();
+  const float right = Vector3::Dot(offset, rotation * Vector3{1, 0, 0});
+  const float up = Vector3::Dot(offset, rotation * Vector3{0, 1, 0});
+  const float ahead = Vector3::Dot(offset, rotation * Vector3{0, 0, 1});
+  const float width = static_cast<float>(std::max(1, Screen::width()));
+  const float height = static_cast<float>(std::max(1, Screen::height()));
+  float x = 0;
+  float y = 0;
+  if (orthographic_) {
+    x = right / orthographicSize_;
+    y = up / orthographicSize_;
+  } else {
+    const float slope = std::tan(fieldOfView_ * std::numbers::pi_v<float> / 360.0f);
+    if (std::fabs(ahead) < 1e-6f) return {width / 2, height / 2};
+    x = right / (ahead * slope);
+    y = up / (ahead * slope);
+  }
+  return {width / 2 + x * height / 2, height / 2 + y * height / 2};
+}
+
 }  // namespace platform

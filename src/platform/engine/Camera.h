@@ -29,6 +29,8 @@ class Camera : public Behaviour {
   // parallel rays from the camera's plane when orthographic, rays from the
   // camera's position otherwise.
   Ray ScreenPointToRay(Vector2 screenPoint) const;
+  // The screen point (pixels from the bottom-left corner) a world point is seen at.
+  Vector2 WorldToScreenPoint(Vector3 world) const;
 
  private:
   bool orthographic_ = true;
