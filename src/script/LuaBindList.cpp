@@ -7,6 +7,7 @@ namespace Lbind {
 std::span<const std::string_view> BindCustom::GetBindList() {
   static constexpr std::string_view kList[] = {
       "GameTypeScript",
+      "CANV_RootHelper",
       "HallFloatChatMsg",
       "DownloadGameResources",
       "API",
@@ -34,6 +35,7 @@ std::span<const std::string_view> BindCustom::GetBindList() {
       "UserData",
       "DataUtil",
       "NumberUtil",
+      "CameraHelperCanv",
       "ComEvent",
       "KX_API",
       "_KX_API",

@@ -9,6 +9,10 @@
 
 namespace platform {
 class GameObject;
+class RectTransform;
+class Transform;
+struct Color;
+struct Vector2;
 }
 
 // The device facts the client sends to its servers, the installed package's
@@ -75,4 +79,16 @@ class WGTools {
   // `childName` as a path under `root`, else searched depth-first through
   // the children that have children of their own; null when nothing matches.
   static std::shared_ptr<platform::GameObject> FindChild(const platform::GameObject* root, std::string_view childName);
+
+  // Slides a canvas panel from `start` to `end` over `duration` seconds of
+  // real time (a canvas callback tween on its object): along y with x at
+  // its end value from the first step, or along x with y at its end value.
+  // Without a rect nothing happens.
+  static void MoveYPanel(platform::RectTransform* rect, platform::Vector2 start, platform::Vector2 end, float duration);
+  static void MoveXPanel(platform::RectTransform* rect, platform::Vector2 start, platform::Vector2 end, float duration);
+  // A button's children: "Image" shown or hidden by `show`, "Text" in
+  // `colour`; a missing child is skipped.
+  static void changeButtUI(const platform::Transform* transform, bool show, platform::Color colour);
+  // A button's children "Image" and "Text" both in `colour`.
+  static void changeButtUI(const platform::Transform* transform, platform::Color colour);
 };

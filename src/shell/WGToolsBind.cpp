@@ -2,7 +2,10 @@
 #include <string>
 #include <string_view>
 
+#include "platform/canvas/RectTransform.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Transform.h"
+#include "platform/engine/ValueBox.h"
 
 #include "platform/runtime/ClassBuilder.h"
 #include "shell/ShellClasses.h"
@@ -32,6 +35,10 @@ void DeclareWGTools(platform::ClassRegistry& registry) {
       .Static("OpenURL", &WGTools::OpenURL)
       .Static("FindChild", [](std::string_view root, std::string_view child) { return WGTools::FindChild(root, child); })
       .Static("FindChild", [](platform::GameObject* root, std::string_view child) { return WGTools::FindChild(root, child); })
+      .Static("MoveYPanel", &WGTools::MoveYPanel)
+      .Static("MoveXPanel", &WGTools::MoveXPanel)
+      .Static("changeButtUI", [](platform::Transform* t, bool show, platform::Color c) { WGTools::changeButtUI(t, show, c); })
+      .Static("changeButtUI", [](platform::Transform* t, platform::Color c) { WGTools::changeButtUI(t, c); })
       .Register(registry);
 }
 

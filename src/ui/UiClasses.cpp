@@ -5,4 +5,6 @@ void RegisterUiClasses(platform::ClassRegistry& registry) {
   Lbind::DeclareHallFloatChatMsg(registry);
   Lbind::DeclareEventListener(registry);
   Lbind::DeclareGifTexture(registry);
+  Lbind::DeclareScreenFitting(registry);
+  Lbind::DeclareCanvasTweeners(registry);
 }

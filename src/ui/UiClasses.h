@@ -16,5 +16,7 @@ namespace Lbind {
 void DeclareHallFloatChatMsg(platform::ClassRegistry& registry);
 void DeclareEventListener(platform::ClassRegistry& registry);
 void DeclareGifTexture(platform::ClassRegistry& registry);
+void DeclareScreenFitting(platform::ClassRegistry& registry);
+void DeclareCanvasTweeners(platform::ClassRegistry& registry);
 
 }  // namespace Lbind

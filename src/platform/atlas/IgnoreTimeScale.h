@@ -24,6 +24,7 @@ class IgnoreTimeScale : public GameBehaviour {
  protected:
   // One measurement; call once per step.
   float UpdateRealTimeDelta();
+  tween::RealTimeDelta& clock() { return clock_; }
 
  private:
   tween::RealTimeDelta clock_;

@@ -1,8 +1,6 @@
 #include "platform/atlas/UITweener.h"
 
-#include "platform/engine/Log.h"
-#include "platform/engine/Messages.h"
-#include "platform/engine/Time.h"
+#include "platform/tween/TweenerFrame.h"
 
 namespace platform {
 
@@ -36,32 +34,6 @@ void UITweener::Update() { Step(); }
 
 void UITweener::OnDisable() { cycle.mStarted = false; }
 
-void UITweener::Step() {
-  const float delta = ignoreTimeScale ? UpdateRealTimeDelta() : static_cast<float>(Time::deltaTime());
-  const float time = ignoreTimeScale ? realTime() : static_cast<float>(Time::time());
-  const tween::TweenCycle::Step step = cycle.Advance(delta, time);
-  switch (step.outcome) {
-    case tween::TweenCycle::Outcome::Waiting:
-      return;
-    case tween::TweenCycle::Outcome::Sample:
-      Sample(step.factor, false);
-      return;
-    case tween::TweenCycle::Outcome::Finish:
-      Finish(step.factor);
-      return;
-  }
-}
-
-void UITweener::Finish(float factor) {
-  Sample(factor, true);
-  if (onFinished) onFinished(this);
-  if (eventReceiver && !callWhenFinished.empty()) SendFinished();
-  if (cycle.EndedForward()) SetEnabled(false);
-}
-
-void UITweener::SendFinished() {
-  eventReceiver->SendMessage(callWhenFinished, Value(std::static_pointer_cast<UITweener>(shared_from_this())),
-                             SendMessageOptions::DontRequireReceiver);
-}
+void UITweener::Step() { tween::RunTweenerFrame(*this, clock()); }
 
 }  // namespace platform

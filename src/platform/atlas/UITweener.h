@@ -72,9 +72,6 @@ class UITweener : public IgnoreTimeScale {
  private:
   void Restart(float duration);
   void Step();
-  void Finish(float factor);
-  // The message to the receiver; one without such a handler is not an error.
-  void SendFinished();
 };
 
 }  // namespace platform

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/engine/Time.h"
+
 namespace platform::tween {
 
 void RealTimeDelta::Enable(double now) {
@@ -61,6 +63,14 @@ TweenCycle::Step TweenCycle::Advance(float delta, float time) {
     return {Outcome::Finish, mFactor};
   }
   return {Outcome::Sample, mFactor};
+}
+
+TweenCycle::Step TweenCycle::AdvanceFrame(RealTimeDelta& clock, bool ignoreTimeScale) {
+  if (ignoreTimeScale) {
+    const float delta = clock.Update(Time::realtimeSinceStartup());
+    return Advance(delta, clock.mRt);
+  }
+  return Advance(static_cast<float>(Time::deltaTime()), static_cast<float>(Time::time()));
 }
 
 bool TweenCycle::EndedForward() const {

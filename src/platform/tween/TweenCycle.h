@@ -60,6 +60,9 @@ class TweenCycle {
 
   // One step of `delta` seconds at `time` (both on the owner's clock).
   Step Advance(float delta, float time);
+  // One frame's step: on the real-time clock when `ignoreTimeScale`, else on
+  // the game's time and frame delta.
+  Step AdvanceFrame(RealTimeDelta& clock, bool ignoreTimeScale);
   // After a Finish: whether the run ended in its direction of travel, so the
   // owner disables itself.
   bool EndedForward() const;
