@@ -16,7 +16,8 @@ std::shared_ptr<TweenPosition> TweenPosition::Begin(GameObject& go, float durati
 }
 
 void TweenPosition::OnUpdate(float factor, bool /*isFinished*/) {
-  transform()->SetLocalPosition(from * (1 - factor) + to * factor);
+  if (mTrans == nullptr) mTrans = transform();
+  mTrans->SetLocalPosition(from * (1 - factor) + to * factor);
 }
 
 }  // namespace platform

@@ -16,7 +16,8 @@ std::shared_ptr<TweenScale> TweenScale::Begin(GameObject& go, float duration, Ve
 }
 
 void TweenScale::OnUpdate(float factor, bool /*isFinished*/) {
-  transform()->SetLocalScale(from * (1 - factor) + to * factor);
+  if (mTrans == nullptr) mTrans = transform();
+  mTrans->SetLocalScale(from * (1 - factor) + to * factor);
 }
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 
 #include "platform/atlas/UITweener.h"
 #include "platform/engine/Math.h"
+#include "platform/engine/Transform.h"
 
 namespace platform {
 
@@ -13,7 +14,8 @@ class TweenScale : public UITweener {
 
  public:
   TweenScale() = default;
-  TweenScale(const TweenScale&) = default;
+  // A copy finds its own transform.
+  TweenScale(const TweenScale& other) : UITweener(other), from(other.from), to(other.to) {}
 
   Vector3 from;
   Vector3 to;
@@ -24,6 +26,9 @@ class TweenScale : public UITweener {
 
  protected:
   void OnUpdate(float factor, bool isFinished) override;
+
+ private:
+  Transform* mTrans = nullptr;  // its object's transform, kept from the first step
 };
 
 }  // namespace platform

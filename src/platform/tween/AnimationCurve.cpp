@@ -9,9 +9,14 @@ AnimationCurve::AnimationCurve(std::vector<Keyframe> keys) : keys_(std::move(key
   std::stable_sort(keys_.begin(), keys_.end(), [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
 }
 
-AnimationCurve AnimationCurve::Linear01() { return AnimationCurve({{0, 0, 1, 1}, {1, 1, 1, 1}}); }
+AnimationCurve AnimationCurve::Linear01() {
+  AnimationCurve curve({{0, 0, 1, 1}, {1, 1, 1, 1}});
+  curve.identity01_ = true;
+  return curve;
+}
 
 float AnimationCurve::Evaluate(float time) const {
+  if (identity01_) return std::clamp(time, 0.0f, 1.0f);
   if (keys_.empty()) return 0;
   if (time <= keys_.front().time) return keys_.front().value;
   if (time >= keys_.back().time) return keys_.back().value;

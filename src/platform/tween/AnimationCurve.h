@@ -26,10 +26,12 @@ class AnimationCurve {
   float Evaluate(float time) const;
   const std::vector<Keyframe>& keys() const { return keys_; }
   bool empty() const { return keys_.empty(); }
-  friend bool operator==(const AnimationCurve&, const AnimationCurve&) = default;
+  friend bool operator==(const AnimationCurve& a, const AnimationCurve& b) { return a.keys_ == b.keys_; }
 
  private:
   std::vector<Keyframe> keys_;
+  // The default curve is the identity on 0..1: evaluated without the search.
+  bool identity01_ = false;
 };
 
 }  // namespace platform
