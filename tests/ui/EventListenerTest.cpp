@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <type_traits>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -16,9 +17,13 @@
 #include "support/LogCapture.h"
 #include "ui/EventListener.h"
 #include "ui/GifTexture.h"
+#include "script/LuaHelper.h"
 #include "ui/UiClasses.h"
 
 namespace {
+
+// The event adapter's delegate list takes the script helper's callbacks as they are.
+static_assert(std::is_same_v<EventListener::VoidDelegate::Target, LuaHelper::VoidDelegate>);
 
 using platform::EventSystem;
 using platform::GameObject;
