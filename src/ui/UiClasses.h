@@ -15,6 +15,10 @@ namespace Lbind {
 // One per class, beside the class.
 void DeclareHallFloatChatMsg(platform::ClassRegistry& registry);
 void DeclareEventListener(platform::ClassRegistry& registry);
+void DeclareEventTriggerListener(platform::ClassRegistry& registry);
+void DeclareUUIEventListener(platform::ClassRegistry& registry);
+void DeclareGUIOnClickEvent(platform::ClassRegistry& registry);
+void DeclareGUIOnDownOrUpEvent(platform::ClassRegistry& registry);
 void DeclareGifTexture(platform::ClassRegistry& registry);
 
 }  // namespace Lbind
