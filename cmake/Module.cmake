@@ -15,6 +15,16 @@ function(palvrenco_test name)
   gtest_discover_tests(${name} TEST_PREFIX "${name}." DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
 endfunction()
 
+# palvrenco_test_folder(<name> DEPS ...): the one way a tests/ folder makes its
+# program: every .cpp directly in the calling folder (the tests and the
+# folder's TestLayers.cpp), linked to the listed layers. Helpers built apart
+# (a stub library, say) live in a subfolder.
+function(palvrenco_test_folder name)
+  cmake_parse_arguments(F "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  palvrenco_test(${name} SOURCES ${sources} DEPS ${F_DEPS})
+endfunction()
+
 # palvrenco_bench(<name> SOURCES ... DEPS ...): a Google Benchmark program; ctest
 # runs it once briefly so a broken benchmark is caught.
 function(palvrenco_bench name)

@@ -4,7 +4,9 @@
 The layers, from the bottom: platform, core, model, net, script, shell, ui,
 games, scenes, app. Each may use the layers below it and the platform, never
 one above. Also reports a library that includes another without listing it
-as a dependency, and a dependency listed that nothing includes.
+as a dependency, and a dependency listed that nothing includes, and a test
+folder other than tests/app that links or includes the app: lower layers'
+tests register just the layers they need.
 """
 import pathlib
 import re
@@ -14,6 +16,7 @@ LAYERS = ["platform", "core", "model", "net", "script", "shell", "ui", "games", 
 RANK = {name: i for i, name in enumerate(LAYERS)}
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 SRC = ROOT / "src"
+TESTS = ROOT / "tests"
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([a-z_]+)/(?:([a-z_]+)/)?', re.M)
 MODULE = re.compile(r"palvrenco_module\((\w+)(.*?)\)\s*$", re.S | re.M)
 
@@ -63,6 +66,13 @@ def main():
                 problems.append(f"{cmake.relative_to(ROOT)}: {target} lists {dep}, which none of its sources include")
         if "if(TARGET" in text:
             problems.append(f"{cmake.relative_to(ROOT)}: a dependency is listed only if its target exists")
+    for path in sorted(TESTS.rglob("*")):
+        if path.relative_to(TESTS).parts[0] == "app":
+            continue
+        if path.name == "CMakeLists.txt" and re.search(r"\bapp_client\b", path.read_text(encoding="utf-8")):
+            problems.append(f"{path.relative_to(ROOT)}: links the app; register the layers the tests need instead")
+        elif path.suffix in (".h", ".cpp") and re.search(r'^\s*#\s*include\s+"app/', path.read_text(encoding="utf-8"), re.M):
+            problems.append(f"{path.relative_to(ROOT)}: includes app/; only the app's tests reach the composition root")
     for problem in problems:
         print(problem)
     return 1 if problems else 0

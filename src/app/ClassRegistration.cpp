@@ -1,6 +1,7 @@
 #include "app/ClassRegistration.h"
 
 #include <string>
+#include <vector>
 
 #include "core/CoreClasses.h"
 #include "games/GamesClasses.h"
@@ -13,6 +14,7 @@
 #include "platform/media/MediaClasses.h"
 #include "platform/physics/PhysicsClasses.h"
 #include "platform/runtime/ClassRegistry.h"
+#include "scenes/ScenesClasses.h"
 #include "script/LuaBindList.h"
 #include "script/ScriptClasses.h"
 #include "shell/ShellClasses.h"
@@ -33,6 +35,10 @@ bool RegisterAllClasses(platform::ClassRegistry& registry) {
   RegisterShellClasses(registry);
   RegisterUiClasses(registry);
   RegisterGamesClasses(registry);
+  RegisterScenesClasses(registry);
+  // Every name reached through the registry resolves now or the client
+  // does not start: the export list's built entries, the names the lower
+  // layers look up in the layers above them, and every declared base.
   const auto missing = Lbind::BindCustom::Missing(registry);
   for (std::string_view name : missing) {
     platform::Log::Error("palvrenco: the export list names " + std::string(name) + ", which no layer registers");
@@ -41,7 +47,11 @@ bool RegisterAllClasses(platform::ClassRegistry& registry) {
   for (std::string_view name : missingEngine) {
     platform::Log::Error("palvrenco: the engine's class list names " + std::string(name) + ", which is not registered");
   }
-  return missing.empty() && missingEngine.empty();
+  const std::vector<std::string> unresolved = registry.Unresolved();
+  for (const std::string& name : unresolved) {
+    platform::Log::Error("palvrenco: no layer registers " + name);
+  }
+  return missing.empty() && missingEngine.empty() && unresolved.empty();
 }
 
 }  // namespace app

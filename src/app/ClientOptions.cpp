@@ -38,6 +38,7 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
   cli.add_option("--data", options.dataDir, "The data folder (default: $XDG_DATA_HOME/palvrenco/)");
   cli.add_option("--package", options.packageDir, "The packaged folder (default: the built-in sample package)")
       ->check(CLI::ExistingDirectory);
+  cli.add_option("--screenshot", options.screenshot, "Write the last frame to this file as PNG when the client stops");
   cli.add_option("--log-level", level, "debug, info, warning, error or off")
       ->check(CLI::IsMember({"debug", "info", "warning", "error", "off"}));
 

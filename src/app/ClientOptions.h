@@ -15,6 +15,7 @@ struct ClientOptions {
   std::string dataDir;            // empty: the default data folder
   std::string packageDir;         // empty: the built-in sample package
   platform::LogLevel logLevel = platform::LogLevel::Info;
+  std::string screenshot;         // write the last frame here as PNG when the client stops
 };
 
 // Either options to run with, or an exit code with the text to print

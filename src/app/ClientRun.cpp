@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "app/ClassRegistration.h"
+#include "app/Screenshot.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
@@ -76,11 +77,13 @@ int RunClient(const ClientOptions& options, const std::atomic<bool>& stop) {
     std::this_thread::sleep_until(nextFrame);
   }
 
+  // The last frame as it stood, before the quit hooks change anything.
+  const bool shot = options.screenshot.empty() || WriteScreenshot(options.screenshot);
   engine->Quit();  // quit hooks run once, whatever ended the run
   engine.reset();
   const bool saved = settings->Save();
   Log::Info("palvrenco: stopped after " + std::to_string(frames) + " frames");
-  return saved ? 0 : 1;
+  return saved && shot ? 0 : 1;
 }
 
 }  // namespace app

@@ -3,25 +3,16 @@
 #include <vector>
 
 #include "core/Configs.h"
+#include "core/CoreClasses.h"
 #include "platform/runtime/ClassBuilder.h"
 #include "platform/runtime/HeldTable.h"
-#include "core/CoreClasses.h"
+#include "platform/runtime/UnsetText.h"
 
 namespace Lbind {
 
 namespace {
 
 using platform::Value;
-
-Value OptionalText(const std::optional<std::string>& field) { return field ? Value(*field) : Value(); }
-
-void SetOptionalText(std::optional<std::string>& field, const Value& value) {
-  if (value.IsNull()) {
-    field.reset();
-  } else {
-    field = value.ToString();
-  }
-}
 
 // A text resource as the scripts see it: {name = ..., text = ...}.
 Value ScriptsValue() {
@@ -92,14 +83,14 @@ void DeclareConfigs(platform::ClassRegistry& registry) {
       .StaticField("UserInfo", &Configs::UserInfo)
       .StaticField("version", &Configs::version)
       .StaticProperty(
-          "devicetype", [] { return OptionalText(Configs::devicetype); },
-          [](const Value& v) { SetOptionalText(Configs::devicetype, v); })
+          "devicetype", [] { return platform::TextOrNil(Configs::devicetype); },
+          [](const Value& v) { platform::AssignText(Configs::devicetype, v); })
       .StaticProperty(
-          "bundleid", [] { return OptionalText(Configs::bundleid); },
-          [](const Value& v) { SetOptionalText(Configs::bundleid, v); })
+          "bundleid", [] { return platform::TextOrNil(Configs::bundleid); },
+          [](const Value& v) { platform::AssignText(Configs::bundleid, v); })
       .StaticProperty(
-          "downloadURL", [] { return OptionalText(Configs::downloadURL); },
-          [](const Value& v) { SetOptionalText(Configs::downloadURL, v); })
+          "downloadURL", [] { return platform::TextOrNil(Configs::downloadURL); },
+          [](const Value& v) { platform::AssignText(Configs::downloadURL, v); })
       .StaticField("GAME_ID", &Configs::GAME_ID)
       .StaticField("FRIEND", &Configs::FRIEND)
       .StaticProperty("vornoAccess_token", &Configs::vornoAccess_token, &Configs::set_vornoAccess_token)

@@ -1,7 +1,7 @@
 #include "core/CoreClasses.h"
 #include "core/Loom.h"
 #include "platform/engine/ComponentClass.h"
-#include "platform/lua/LuaDelegate.h"
+#include "platform/runtime/DelegateConvert.h"
 
 namespace Lbind {
 

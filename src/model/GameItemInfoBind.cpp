@@ -1,4 +1,4 @@
-#include "model/BindHelpers.h"
+#include "platform/runtime/UnsetText.h"
 #include "model/GameItemInfo.h"
 #include "model/ModelClasses.h"
 #include "platform/runtime/ClassBuilder.h"
@@ -7,8 +7,8 @@ namespace Lbind {
 
 void DeclareGameItemInfo(platform::ClassRegistry& registry) {
   using PriceType = GameItemInfo::PRICE_TYPE;
-  using model::bind::TextGetter;
-  using model::bind::TextSetter;
+  using platform::TextGetter;
+  using platform::TextSetter;
   platform::ClassBuilder<GameItemInfo>()
       .Constructor<>()
       .Field("bonuscharms", &GameItemInfo::bonuscharms)

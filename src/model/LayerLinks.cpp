@@ -7,7 +7,7 @@
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
-#include "platform/lua/LuaDelegate.h"
+#include "platform/runtime/DelegateConvert.h"
 #include "platform/runtime/ClassRegistry.h"
 #include "platform/runtime/OverloadRule.h"
 
@@ -16,41 +16,63 @@ namespace model::links {
 namespace {
 
 using platform::ClassRegistry;
+using platform::RegistryName;
 using platform::Value;
+using Kind = RegistryName::Kind;
 
-void Missing(std::string_view what) { platform::Log::Error(std::string("model: ") + std::string(what) + " is not registered"); }
+// Every name this file looks up, checked at start-up (ExpectLinks).
+constexpr RegistryName kCallExtern{"ExternalInterface", "callExtern", Kind::StaticMethod};
+constexpr RegistryName kSetPushAliasAndTags{"ExternalInterface", "SetPushAliasAndTags", Kind::StaticMethod};
+constexpr RegistryName kSendPush{"ExternalInterface", "sendPush", Kind::StaticMethod};
+constexpr RegistryName kDefaultLang{"LangPack", "defaultLang", Kind::StaticProperty};
+constexpr RegistryName kGameSettingLang{"LangPack", "GameSettingLang", Kind::StaticProperty};
+constexpr RegistryName kIsTaskSever{"LoginSceneManager", "IsTaskSever", Kind::WritableStaticProperty};
+constexpr RegistryName kGameType{"GameTypeScript", "_gameType", Kind::WritableStaticProperty};
+constexpr RegistryName kGamblersDuel{"DownloadGameResources", "GamblersDuel", Kind::WritableStaticProperty};
+constexpr RegistryName kGoToGame{"Global", "goToGame", Kind::StaticMethod};
+constexpr RegistryName kGoToBaccGame{"Global", "goToBaccGame", Kind::StaticMethod};
+constexpr RegistryName kChangeInfo{"ChatDataHandler", "CHAT_CHANGE_INFO", Kind::Method};
+constexpr RegistryName kChatPack{"NDataPack", {}, Kind::Class};
+// kGameSettingLang is left out: no layer offers it until the atlas toolkit's
+// text table is built (it reads as the empty text until then); it joins the
+// list with that class.
+constexpr RegistryName kAll[] = {kCallExtern, kSetPushAliasAndTags, kSendPush,     kDefaultLang,
+                                 kIsTaskSever, kGameType,           kGamblersDuel, kGoToGame,
+                                 kGoToBaccGame, kChangeInfo,        kChatPack};
 
-const platform::PropertyInfo* StaticProperty(std::string_view className, std::string_view name) {
+void Missing(const RegistryName& name) { platform::Log::Error("model: " + name.Text() + " is not registered"); }
+
+const platform::PropertyInfo* StaticProperty(const RegistryName& name) {
   const ClassRegistry& registry = ClassRegistry::Global();
-  const platform::ClassInfo* info = registry.Find(className);
-  return info ? registry.FindProperty(*info, name, true) : nullptr;
+  const platform::ClassInfo* info = registry.Find(name.className);
+  return info ? registry.FindProperty(*info, name.member, true) : nullptr;
 }
 
-const platform::MethodInfo* Method(std::string_view className, std::string_view name, bool isStatic) {
+const platform::MethodInfo* Method(const RegistryName& name) {
   const ClassRegistry& registry = ClassRegistry::Global();
-  const platform::ClassInfo* info = registry.Find(className);
-  return info ? registry.FindMethod(*info, name, isStatic) : nullptr;
+  const platform::ClassInfo* info = registry.Find(name.className);
+  return info ? registry.FindMethod(*info, name.member, name.kind == Kind::StaticMethod) : nullptr;
 }
 
-std::optional<Value> ReadStatic(std::string_view className, std::string_view name) {
-  const platform::PropertyInfo* property = StaticProperty(className, name);
+std::optional<Value> ReadStatic(const RegistryName& name) {
+  const platform::PropertyInfo* property = StaticProperty(name);
   if (!property || !property->get) return std::nullopt;
   return property->get(Value());
 }
 
-void WriteStatic(std::string_view className, std::string_view name, const Value& value) {
-  const platform::PropertyInfo* property = StaticProperty(className, name);
+void WriteStatic(const RegistryName& name, const Value& value) {
+  const platform::PropertyInfo* property = StaticProperty(name);
   if (!property || property->readOnly()) {
-    Missing(std::string(className) + "." + std::string(name));
+    Missing(name);
     return;
   }
   property->set(Value(), value);
 }
 
-void CallStatic(std::string_view className, std::string_view name, std::span<const Value> args) {
-  const platform::MethodInfo* method = Method(className, name, true);
+void CallStatic(const RegistryName& name, std::span<const Value> args) {
+  const platform::MethodInfo* method = Method(name);
   if (!method) {
-    Missing(std::string(className) + "." + std::string(name));
+    Missing(name);
     return;
   }
   platform::InvokeMethod(*method, args);
@@ -58,51 +80,55 @@ void CallStatic(std::string_view className, std::string_view name, std::span<con
 
 }  // namespace
 
+void ExpectLinks(ClassRegistry& registry) {
+  for (const RegistryName& name : kAll) registry.Expect(name, "model");
+}
+
 void CallExtern(int command, const ReplyHandler& handler, const std::string& data) {
   const std::array<Value, 3> args{Value(command), platform::ValueConvert<ReplyHandler>::To(handler), Value(data)};
-  CallStatic("ExternalInterface", "callExtern", args);
+  CallStatic(kCallExtern, args);
 }
 
 void SetPushAliasAndTags(const std::string& alias, const std::string& language, const std::string& platformName,
                          const std::string& version) {
   const std::array<Value, 4> args{Value(alias), Value(language), Value(platformName), Value(version)};
-  CallStatic("ExternalInterface", "SetPushAliasAndTags", args);
+  CallStatic(kSetPushAliasAndTags, args);
 }
 
 void SendPush(const std::string& text) {
   const std::array<Value, 1> args{Value(text)};
-  CallStatic("ExternalInterface", "sendPush", args);
+  CallStatic(kSendPush, args);
 }
 
 std::string LanguageCode() {
-  const std::optional<Value> code = ReadStatic("LangPack", "defaultLang");
-  if (!code) Missing("LangPack.defaultLang");
+  const std::optional<Value> code = ReadStatic(kDefaultLang);
+  if (!code) Missing(kDefaultLang);
   return code ? code->ToString() : std::string();
 }
 
 std::string TextTableLanguage() {
-  const std::optional<Value> language = ReadStatic("LangPack", "GameSettingLang");
+  const std::optional<Value> language = ReadStatic(kGameSettingLang);
   return language ? language->ToString() : std::string();
 }
 
-void SetTaskServer(bool on) { WriteStatic("LoginSceneManager", "IsTaskSever", Value(on)); }
+void SetTaskServer(bool on) { WriteStatic(kIsTaskSever, Value(on)); }
 
-void SetGameType(int gameType) { WriteStatic("GameTypeScript", "_gameType", Value(gameType)); }
+void SetGameType(int gameType) { WriteStatic(kGameType, Value(gameType)); }
 
-void SetGamblersDuel(bool on) { WriteStatic("DownloadGameResources", "GamblersDuel", Value(on)); }
+void SetGamblersDuel(bool on) { WriteStatic(kGamblersDuel, Value(on)); }
 
-void GoToGame() { CallStatic("Global", "goToGame", {}); }
+void GoToGame() { CallStatic(kGoToGame, {}); }
 
-void GoToBaccGame() { CallStatic("Global", "goToBaccGame", {}); }
+void GoToBaccGame() { CallStatic(kGoToBaccGame, {}); }
 
 void AnnounceRoomChange(int gameNumber) {
   const std::shared_ptr<platform::GameObject> socket = platform::GameObject::Find("Socket");
   if (!socket) return;
-  const std::shared_ptr<platform::Component> handler = socket->GetComponent("ChatDataHandler");
+  const std::shared_ptr<platform::Component> handler = socket->GetComponent(kChangeInfo.className);
   if (!handler) return;
-  const platform::MethodInfo* method = Method("ChatDataHandler", "CHAT_CHANGE_INFO", false);
+  const platform::MethodInfo* method = Method(kChangeInfo);
   if (!method) {
-    Missing("ChatDataHandler.CHAT_CHANGE_INFO");
+    Missing(kChangeInfo);
     return;
   }
   const std::array<Value, 2> args{Value(std::static_pointer_cast<platform::HostObject>(handler)), Value(gameNumber)};
@@ -110,8 +136,8 @@ void AnnounceRoomChange(int gameNumber) {
 }
 
 Value NewChatPack(int type, int result, const Value& body) {
-  const platform::ClassInfo* pack = ClassRegistry::Global().Find("NDataPack");
-  if (!pack) throw std::logic_error("model: NDataPack is not registered");
+  const platform::ClassInfo* pack = ClassRegistry::Global().Find(kChatPack.className);
+  if (!pack) throw std::logic_error("model: " + kChatPack.Text() + " is not registered");
   const std::array<Value, 3> args{Value(type), Value(result), body};
   return platform::Construct(*pack, args);
 }

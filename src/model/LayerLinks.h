@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/runtime/Delegate.h"
+#include "platform/runtime/RegistryName.h"
 #include "platform/runtime/Value.h"
 
 // How the session and the room data reach what sits in the layers above them:
@@ -11,9 +12,18 @@
 // gamblers'-duel flag, the chat handler and the chat frame. They are reached
 // by full name through the class registry (which every layer fills) and by
 // object name in the scene, never by include. A target that is not registered
-// is a wiring fault: it is logged and the call is dropped (or, for a call that
-// must give a result, fails). Main thread only.
+// is a wiring fault: every name is declared to the registry when the model
+// registers (ExpectLinks), so the app's start-up check finds a missing one;
+// at run time it is logged and the call is dropped (or, for a call that must
+// give a result, fails). Main thread only.
+namespace platform {
+class ClassRegistry;
+}
+
 namespace model::links {
+
+// Declares every name below to the registry's start-up check.
+void ExpectLinks(platform::ClassRegistry& registry);
 
 using ReplyHandler = platform::Delegate<void(const std::string&)>;
 

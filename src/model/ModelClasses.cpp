@@ -1,5 +1,7 @@
 #include "model/ModelClasses.h"
 
+#include "model/LayerLinks.h"
+
 void RegisterModelClasses(platform::ClassRegistry& registry) {
   // Records after their base (registered with the core classes); the hall
   // record after the player and room records it holds.
@@ -11,4 +13,5 @@ void RegisterModelClasses(platform::ClassRegistry& registry) {
   Lbind::DeclareRoomData(registry);
   Lbind::DeclareUserData(registry);
   Lbind::DeclareLegacyRecords(registry);
+  model::links::ExpectLinks(registry);
 }

@@ -1,7 +1,7 @@
 #include <map>
 #include <string>
 
-#include "model/BindHelpers.h"
+#include "platform/runtime/UnsetText.h"
 #include "model/ChannelInfo.h"
 #include "model/ModelClasses.h"
 #include "model/RoomData.h"
@@ -31,8 +31,8 @@ void SetRoomTable(std::map<std::string, RoomData::RoomPtr>& index, const platfor
 }  // namespace
 
 void DeclareRoomData(platform::ClassRegistry& registry) {
-  using model::bind::TextGetter;
-  using model::bind::TextSetter;
+  using platform::TextGetter;
+  using platform::TextSetter;
   platform::ClassBuilder<RoomServiceInfo>()
       .Constructor<std::string, std::int32_t>()
       .Field("ipAddress", &RoomServiceInfo::ipAddress)

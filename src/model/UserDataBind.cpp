@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "model/BindHelpers.h"
+#include "platform/runtime/UnsetText.h"
 #include "model/ModelClasses.h"
 #include "model/RecordProperty.h"
 #include "model/UserData.h"
@@ -14,8 +14,8 @@ namespace Lbind {
 namespace {
 
 using platform::Value;
-using model::bind::AssignText;
-using model::bind::TextOrNil;
+using platform::AssignText;
+using platform::TextOrNil;
 
 Value PayTable() {
   platform::ValueDict table;
@@ -35,8 +35,8 @@ void SetPayTable(const platform::ValueDict& table) {
 void DeclareUserData(platform::ClassRegistry& registry) {
   using LoginType = UserData::LoginType;
   using LocalPayInfo = UserData::LocalPayInfo;
-  using model::bind::TextGetter;
-  using model::bind::TextSetter;
+  using platform::TextGetter;
+  using platform::TextSetter;
   platform::ClassBuilder<LoginType>("UserData.LoginType")
       .Enum("NONE", LoginType::NONE)
       .Enum("FACEBOOK", LoginType::FACEBOOK)

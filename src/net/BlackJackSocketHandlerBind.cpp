@@ -1,9 +1,9 @@
-#include "model/BindHelpers.h"
+#include "platform/runtime/UnsetText.h"
 #include "net/BlackJackSocketHandler.h"
 #include "net/NetClasses.h"
 #include "net/WGSocketNew.h"
 #include "platform/engine/ComponentClass.h"
-#include "platform/lua/LuaDelegate.h"
+#include "platform/runtime/DelegateConvert.h"
 
 namespace Lbind {
 
@@ -18,8 +18,8 @@ void DeclareBlackJackSocketHandler(platform::ClassRegistry& registry) {
       .StaticProperty("PINGPONGTIME", [] { return BlackJackSocketHandler::PINGPONGTIME; })
       .StaticProperty("MAX_RETRY_TIMES", [] { return BlackJackSocketHandler::MAX_RETRY_TIMES; })
       .Property("wgSocket", [](const BlackJackSocketHandler& self) { return self.wgSocket; })
-      .Property("pkeyStr", model::bind::TextGetter(&BlackJackSocketHandler::pkeyStr),
-                model::bind::TextSetter(&BlackJackSocketHandler::pkeyStr))
+      .Property("pkeyStr", platform::TextGetter(&BlackJackSocketHandler::pkeyStr),
+                platform::TextSetter(&BlackJackSocketHandler::pkeyStr))
       .Field("roomServiceIndex", &BlackJackSocketHandler::roomServiceIndex)
       .Field("startSendPingPong", &BlackJackSocketHandler::startSendPingPong)
       .Field("pingpongTimer", &BlackJackSocketHandler::pingpongTimer)

@@ -2,7 +2,7 @@
 #include "net/NetClasses.h"
 #include "net/WGSocketNew.h"
 #include "platform/engine/ComponentClass.h"
-#include "platform/lua/LuaDelegate.h"
+#include "platform/runtime/DelegateConvert.h"
 
 namespace Lbind {
 

@@ -19,6 +19,7 @@
 #include "net/ChatLogin.h"
 #include "net/NChatInfo.h"
 #include "net/NChatMsg.h"
+#include "net/NamesAbove.h"
 #include "net/NChatNotify.h"
 #include "net/NRoomInfo.h"
 #include "net/NRoomList.h"
@@ -52,8 +53,8 @@ constexpr std::string_view kSocketObject = "Socket";
 // layer, so it is read by name; unregistered, it reads as none (0).
 int CurrentGameType() {
   const platform::ClassRegistry& registry = platform::ClassRegistry::Global();
-  const platform::ClassInfo* info = registry.Find("GameTypeScript");
-  const platform::PropertyInfo* property = info ? registry.FindProperty(*info, "_gameType", true) : nullptr;
+  const platform::ClassInfo* info = registry.Find(net::above::kGameType.className);
+  const platform::PropertyInfo* property = info ? registry.FindProperty(*info, net::above::kGameType.member, true) : nullptr;
   if (!property || !property->get) return 0;
   return static_cast<int>(property->get(platform::Value()).AsInt());
 }

@@ -1,5 +1,7 @@
 #include "net/NetClasses.h"
 
+#include "net/NamesAbove.h"
+
 void RegisterNetClasses(platform::ClassRegistry& registry) {
   // Bases come before the classes that name them.
   Lbind::DeclareASObject(registry);
@@ -21,4 +23,5 @@ void RegisterNetClasses(platform::ClassRegistry& registry) {
   Lbind::DeclareByteSocketHanler(registry);
   Lbind::DeclareBlackJackSocketHandler(registry);
   Lbind::DeclareWebClientEx(registry);
+  net::above::Expect(registry);
 }

@@ -2,11 +2,11 @@
 #include <optional>
 #include <string>
 
-#include "model/BindHelpers.h"
 #include "net/ExceptionASO.h"
 #include "net/NetClasses.h"
 #include "net/ObjectFactory.h"
 #include "platform/runtime/ClassBuilder.h"
+#include "platform/runtime/UnsetText.h"
 
 namespace Lbind {
 
@@ -14,7 +14,7 @@ namespace {
 
 std::optional<std::string> NameOf(const platform::Value& name) {
   std::optional<std::string> text;
-  model::bind::AssignText(text, name);
+  platform::AssignText(text, name);
   return text;
 }
 

@@ -1,4 +1,4 @@
-#include "model/BindHelpers.h"
+#include "platform/runtime/UnsetText.h"
 #include "net/NetClasses.h"
 #include "net/WGSocketNew.h"
 #include "platform/runtime/ClassBuilder.h"
@@ -28,7 +28,7 @@ void DeclareWGSocketNew(platform::ClassRegistry& registry) {
       .Method("sendString",
               [](WGSocketNew& self, const platform::Value& text) {
                 std::optional<std::string> data;
-                model::bind::AssignText(data, text);
+                platform::AssignText(data, text);
                 self.sendString(data);
               })
       .Method("disconnect", &WGSocketNew::disconnect)

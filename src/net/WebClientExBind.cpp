@@ -1,6 +1,6 @@
 #include "net/NetClasses.h"
 #include "net/WebClientEx.h"
-#include "platform/lua/LuaDelegate.h"
+#include "platform/runtime/DelegateConvert.h"
 #include "platform/runtime/ClassBuilder.h"
 
 namespace Lbind {

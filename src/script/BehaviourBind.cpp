@@ -1,5 +1,5 @@
 #include "platform/engine/ComponentClass.h"
-#include "platform/lua/LuaDelegate.h"
+#include "platform/runtime/DelegateConvert.h"
 #include "platform/runtime/ClassBuilder.h"
 #include "script/KX_LuaBehaviour.h"
 #include "script/KX_LuaGameStarter.h"

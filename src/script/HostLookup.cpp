@@ -8,12 +8,18 @@
 
 namespace HostLookup {
 
-bool CallStatic(std::string_view className, std::string_view method, std::span<const platform::Value> args) {
+void Expect(platform::ClassRegistry& registry) {
+  for (const platform::RegistryName& name : {kGameType, kAddLangHandler, kRemoveLangHandler, kPlayBackGround, kStopMusic}) {
+    registry.Expect(name, "script");
+  }
+}
+
+bool CallStatic(const platform::RegistryName& method, std::span<const platform::Value> args) {
   const platform::ClassRegistry& registry = platform::ClassRegistry::Global();
-  const platform::ClassInfo* info = registry.Find(className);
-  const platform::MethodInfo* found = info ? registry.FindMethod(*info, method, true) : nullptr;
+  const platform::ClassInfo* info = registry.Find(method.className);
+  const platform::MethodInfo* found = info ? registry.FindMethod(*info, method.member, true) : nullptr;
   if (found == nullptr) {
-    platform::Log::Error(std::string(className) + "." + std::string(method) + " is not registered");
+    platform::Log::Error(method.Text() + " is not registered");
     return false;
   }
   for (const platform::Overload& overload : found->overloads) {
@@ -22,27 +28,27 @@ bool CallStatic(std::string_view className, std::string_view method, std::span<c
       overload.invoke(args);
       return true;
     } catch (const std::exception& e) {
-      platform::Log::Error(std::string(className) + "." + std::string(method) + ": " + e.what());
+      platform::Log::Error(method.Text() + ": " + e.what());
       return false;
     }
   }
-  platform::Log::Error(std::string(className) + "." + std::string(method) + ": no form takes " +
+  platform::Log::Error(method.Text() + ": no form takes " +
                        std::to_string(args.size()) + " arguments");
   return false;
 }
 
-std::optional<platform::Value> GetStatic(std::string_view className, std::string_view property) {
+std::optional<platform::Value> GetStatic(const platform::RegistryName& property) {
   const platform::ClassRegistry& registry = platform::ClassRegistry::Global();
-  const platform::ClassInfo* info = registry.Find(className);
-  const platform::PropertyInfo* found = info ? registry.FindProperty(*info, property, true) : nullptr;
+  const platform::ClassInfo* info = registry.Find(property.className);
+  const platform::PropertyInfo* found = info ? registry.FindProperty(*info, property.member, true) : nullptr;
   if (found == nullptr) {
-    platform::Log::Error(std::string(className) + "." + std::string(property) + " is not registered");
+    platform::Log::Error(property.Text() + " is not registered");
     return std::nullopt;
   }
   try {
     return found->get(platform::Value());
   } catch (const std::exception& e) {
-    platform::Log::Error(std::string(className) + "." + std::string(property) + ": " + e.what());
+    platform::Log::Error(property.Text() + ": " + e.what());
     return std::nullopt;
   }
 }

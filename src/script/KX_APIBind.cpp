@@ -1,5 +1,5 @@
 #include "platform/engine/ComponentClass.h"
-#include "platform/lua/LuaDelegate.h"
+#include "platform/runtime/DelegateConvert.h"
 #include "platform/net/HttpRequest.h"
 #include "platform/runtime/ClassBuilder.h"
 #include "script/KX_API.h"

@@ -6,15 +6,12 @@
 #include "core/kx.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
-#include "platform/lua/LuaDelegate.h"
+#include "platform/runtime/DelegateConvert.h"
 #include "script/API.h"
 #include "script/HostLookup.h"
 #include "script/Lua.h"
 
 namespace {
-
-// The language switches belong to the shell, a layer above: reached by name.
-constexpr std::string_view kLanguageManager = "LanguageManager";
 
 platform::Handle<platform::Transform> HandleOf(platform::Transform* transform) {
   if (transform == nullptr) return {};
@@ -37,10 +34,11 @@ void KX_LuaBehaviour::Awake() {
   if (Configs::DefaultUseLang) AddLangHandler();
 }
 
+// The language switches belong to the shell, a layer above: reached by name.
 void KX_LuaBehaviour::OnDestroy() {
   if (isAddLanHandler) {
     const platform::Value handler = platform::ValueConvert<platform::Delegate<void()>>::To(LangDelegate());
-    HostLookup::CallStatic(kLanguageManager, "RemoveHandler", std::span<const platform::Value>(&handler, 1));
+    HostLookup::CallStatic(HostLookup::kRemoveLangHandler, std::span<const platform::Value>(&handler, 1));
     isAddLanHandler = false;
   }
   LuaBehaviour::OnDestroy();
@@ -49,7 +47,7 @@ void KX_LuaBehaviour::OnDestroy() {
 void KX_LuaBehaviour::AddLangHandler() {
   if (isAddLanHandler) return;
   const platform::Value handler = platform::ValueConvert<platform::Delegate<void()>>::To(LangDelegate());
-  if (HostLookup::CallStatic(kLanguageManager, "AddHandler", std::span<const platform::Value>(&handler, 1))) {
+  if (HostLookup::CallStatic(HostLookup::kAddLangHandler, std::span<const platform::Value>(&handler, 1))) {
     isAddLanHandler = true;
   }
 }

@@ -149,7 +149,7 @@ void KXGUIEnterGame::Start() {
   }
   std::shared_ptr<KX_LuaBehaviour> behaviour = helper->GetComponent<KX_LuaBehaviour>();
   if (!behaviour) return;
-  const std::optional<platform::Value> type = HostLookup::GetStatic("GameTypeScript", "_gameType");
+  const std::optional<platform::Value> type = HostLookup::GetStatic(HostLookup::kGameType);
   if (!type) return;
   const char* function = nullptr;
   const char* text = nullptr;

@@ -1,6 +1,6 @@
 #include <vector>
 
-#include "platform/lua/LuaDelegate.h"
+#include "platform/runtime/DelegateConvert.h"
 #include "platform/runtime/ClassBuilder.h"
 #include "script/KX_Utils.h"
 #include "script/ScriptClasses.h"

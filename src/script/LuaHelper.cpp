@@ -354,7 +354,7 @@ void LuaHelper::RefreshShader(const platform::AssetBundle* assetBundle) {
 
 void LuaHelper::SetBackGround(bool _isPlay) {
   // The sound service sits above this layer: reached by name, as the scripts reach it.
-  HostLookup::CallStatic("SoundsManager", _isPlay ? "PlayBackGround" : "StopMusic", {});
+  HostLookup::CallStatic(_isPlay ? HostLookup::kPlayBackGround : HostLookup::kStopMusic, {});
 }
 
 void LuaHelper::Application_LoadLevel(const std::string& _scenename) { platform::SceneManager::LoadScene(_scenename); }

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "platform/engine/GameObject.h"
-#include "platform/lua/LuaDelegate.h"
+#include "platform/runtime/DelegateConvert.h"
 #include "platform/lua/LuaState.h"
 #include "platform/lua/LuaTable.h"
 #include "platform/runtime/ClassBuilder.h"

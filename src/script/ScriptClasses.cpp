@@ -1,5 +1,7 @@
 #include "script/ScriptClasses.h"
 
+#include "script/HostLookup.h"
+
 void RegisterScriptClasses(platform::ClassRegistry& registry) {
   // Bases come before the classes that name them.
   Lbind::DeclareAPI(registry);
@@ -14,4 +16,5 @@ void RegisterScriptClasses(platform::ClassRegistry& registry) {
   Lbind::DeclareDownloadGameResources(registry);
   Lbind::DeclareLuaHelper(registry);
   Lbind::DeclareKX_Tween(registry);
+  HostLookup::Expect(registry);
 }

@@ -1,5 +1,5 @@
 #include "platform/engine/ComponentClass.h"
-#include "platform/lua/LuaDelegate.h"
+#include "platform/runtime/DelegateConvert.h"
 #include "shell/ExternalInterface.h"
 #include "shell/ShellClasses.h"
 

@@ -5,6 +5,7 @@
 #include "core/ComEvent.h"
 #include "core/Debuger.h"
 #include "core/Messenger.h"
+#include "shell/NamesAbove.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Object.h"
@@ -25,9 +26,9 @@ namespace {
 void MarkTableScene() {
   constexpr std::int64_t kGame = 1;  // HallFloatChatMsg.GameScene.game
   const platform::ClassRegistry& registry = platform::ClassRegistry::Global();
-  const platform::ClassInfo* tracker = registry.Find("HallFloatChatMsg");
+  const platform::ClassInfo* tracker = registry.Find(shell::above::kCurrGameScene.className);
   const platform::PropertyInfo* scene =
-      tracker ? registry.FindProperty(*tracker, "_currGameScene", true) : nullptr;
+      tracker ? registry.FindProperty(*tracker, shell::above::kCurrGameScene.member, true) : nullptr;
   if (scene == nullptr || scene->readOnly()) {
     platform::Log::Error("Global: the lobby's scene tracker is not registered");
     return;

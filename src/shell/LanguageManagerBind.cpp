@@ -1,4 +1,4 @@
-#include "platform/lua/LuaDelegate.h"
+#include "platform/runtime/DelegateConvert.h"
 #include "platform/runtime/ClassBuilder.h"
 #include "shell/LanguageManager.h"
 #include "shell/ShellClasses.h"

@@ -1,5 +1,7 @@
 #include "shell/ShellClasses.h"
 
+#include "shell/NamesAbove.h"
+
 void RegisterShellClasses(platform::ClassRegistry& registry) {
   // Bases come before the classes that name them.
   Lbind::DeclareGameTypeScript(registry);
@@ -13,4 +15,5 @@ void RegisterShellClasses(platform::ClassRegistry& registry) {
   Lbind::DeclareLoginSceneManager(registry);
   Lbind::DeclareMusicManager(registry);
   Lbind::DeclareWGSceneManager(registry);
+  shell::above::Expect(registry);
 }

@@ -4,7 +4,7 @@
 #include "platform/engine/ComponentClass.h"
 #include "platform/engine/EngineClasses.h"
 #include "platform/engine/ValueBox.h"
-#include "platform/lua/LuaDelegate.h"
+#include "platform/runtime/DelegateConvert.h"
 #include "ui/CANV_TweenAlpha.h"
 #include "ui/CANV_TweenFunc.h"
 #include "ui/CANV_TweenPosition.h"

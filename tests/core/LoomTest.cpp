@@ -17,6 +17,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Time.h"
 #include "platform/runtime/Value.h"
+#include "support/Eventually.h"
 #include "support/FrameDriver.h"
 #include "support/LogCapture.h"
 
@@ -28,16 +29,7 @@ namespace {
 using namespace std::chrono_literals;
 using Calls = std::vector<std::string>;
 
-// Waits for another thread's work (never for time the test means to pass).
-template <class Pred>
-bool Eventually(Pred pred, std::chrono::milliseconds limit = 10s) {
-  const auto end = std::chrono::steady_clock::now() + limit;
-  while (!pred()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(1ms);
-  }
-  return true;
-}
+using support::Eventually;
 
 // Holds jobs until let through, one at a time or all at once.
 class Gate {

@@ -4,7 +4,7 @@
 
 #include "core/Debuger.h"
 #include "platform/runtime/Value.h"
-#include "script/ScriptTestSupport.h"
+#include "support/ScriptFixture.h"
 
 namespace {
 

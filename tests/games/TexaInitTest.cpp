@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/ClassRegistration.h"
+#include "support/TestLayers.h"
 #include "core/Callback.h"
 #include "core/ComEvent.h"
 #include "core/Messenger.h"
@@ -12,7 +12,7 @@
 namespace {
 
 TEST(TexaInit, EveryLoadOfTheHoldemSceneAnnouncesItOnce) {
-  ASSERT_TRUE(app::RegisterAllClasses(platform::ClassRegistry::Global()));
+  support::RegisterTestLayers(platform::ClassRegistry::Global());
   support::FrameDriver frames;
   int heard = 0;
   Messenger::AddListener(ComEvent::GAME_ENTER_TEXAS, Callback<>([&heard] { ++heard; }));

@@ -10,7 +10,7 @@
 #include "platform/host/AndroidHost.h"
 #include "platform/storage/Settings.h"
 #include "script/API.h"
-#include "script/ScriptTestSupport.h"
+#include "support/ScriptFixture.h"
 
 namespace {
 

@@ -10,7 +10,6 @@
 #include <utility>
 #include <vector>
 
-#include "app/ClassRegistration.h"
 #include "core/Configs.h"
 #include "core/DependencyObject.h"
 #include "core/Debuger.h"
@@ -27,6 +26,7 @@
 #include "support/FrameDriver.h"
 #include "support/LogCapture.h"
 #include "support/ScratchDir.h"
+#include "support/TestLayers.h"
 
 namespace modeltest {
 
@@ -98,7 +98,7 @@ class Changes {
       }};
 };
 
-// Every class registered, a running engine over a manual clock, fresh session
+// The program's layers registered (TestLayers.h), a running engine over a manual clock, fresh session
 // state (a new hall record, empty server and room lists, a cleared session),
 // private saved settings, a scripted host and push service, debug logging on
 // and captured. The configuration the login reply changes is put back after.
@@ -110,7 +110,7 @@ class ModelFixture : public ::testing::Test {
         cdnServer_(Configs::CdnServer),
         httpServer_(Configs::HttpServerUrl),
         vornoUrl_(Configs::VornoUrl) {
-    EXPECT_TRUE(app::RegisterAllClasses(platform::ClassRegistry::Global()));
+    support::RegisterTestLayers(platform::ClassRegistry::Global());
     platform::Settings::SetCurrent(std::make_shared<platform::Settings>(scratch.path() / "settings.json"));
     platform::AndroidHost::SetCurrent(host);
     platform::PushService::SetCurrent(push);

@@ -7,7 +7,7 @@
 #include "model/RoomData.h"
 #include "net/BlackJackSocketHandler.h"
 #include "platform/engine/GameObject.h"
-#include "script/ScriptTestSupport.h"
+#include "support/ScriptFixture.h"
 #include "support/GameServer.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "net/NDataPack.h"
 #include "net/WGSocketNew.h"
 #include "platform/engine/GameObject.h"
-#include "script/ScriptTestSupport.h"
+#include "support/ScriptFixture.h"
 #include "support/ChatServer.h"
 
 namespace {

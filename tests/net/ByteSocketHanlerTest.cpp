@@ -16,6 +16,7 @@
 #include "net/WGSocketNew.h"
 #include "platform/engine/GameObject.h"
 #include "support/ChatServer.h"
+#include "support/Eventually.h"
 #include "support/FrameDriver.h"
 #include "support/LogCapture.h"
 
@@ -141,7 +142,7 @@ TEST_F(ByteSocketHanlerTest, TheServerIsDrawnFromTheListOverEitherFamily) {
   for (int i = 0; i < 6; ++i) {
     const int before = server.accepted() + other.accepted();
     RequestConnect();
-    for (int w = 0; w < 1000 && server.accepted() + other.accepted() == before; ++w) std::this_thread::sleep_for(1ms);
+    EXPECT_TRUE(support::Eventually([&] { return server.accepted() + other.accepted() != before; }));
     frames.step(kStep);
     EXPECT_TRUE(session->isConnected);
     EXPECT_LT(session->roomServiceIndex, 2);

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "AmfTestSupport.h"
-#include "app/ClassRegistration.h"
+#include "NetTestSupport.h"
 #include "core/ComEvent.h"
 #include "core/Debuger.h"
 #include "core/Messenger.h"
@@ -24,10 +24,10 @@
 #include "net/NChatNotify.h"
 #include "net/NDataPack.h"
 #include "platform/runtime/ClassRegistry.h"
-#include "shell/GameTypeScript.h"
 #include "support/ChatServer.h"
 #include "support/FrameDriver.h"
 #include "support/LogCapture.h"
+#include "support/TestLayers.h"
 
 namespace {
 
@@ -36,6 +36,7 @@ using amftest::Describe;
 using platform::Value;
 using support::ChatServer;
 using Vorno::Game::RoomInfo;
+using GameType = nettest::GameTypeStandIn;
 
 constexpr double kStep = 0.25;
 
@@ -75,10 +76,9 @@ std::shared_ptr<NChatInfo> Presence(std::int32_t uid, bool online, std::int32_t 
 class ChatDataHandlerTest : public ::testing::Test {
  protected:
   ChatDataHandlerTest() {
-    // The handler reads the game type by name.
-    EXPECT_TRUE(app::RegisterAllClasses(platform::ClassRegistry::Global()));
+    support::RegisterTestLayers(platform::ClassRegistry::Global());
     Debuger::isOpenDebug = false;
-    GameTypeScript::_gameType = GameTypeScript::GameType::none;
+    GameType::_gameType = GameType::none;
     hall = Vorno::Game::HallInfo::New();
     player = hall->RequiredPlayer();
     player->set_uid(77);
@@ -100,7 +100,7 @@ class ChatDataHandlerTest : public ::testing::Test {
     RoomData::chatServices.clear();
     RoomData::roomlistsort2.clear();
     UserData::shortpkey.reset();
-    GameTypeScript::_gameType = GameTypeScript::GameType::none;
+    GameType::_gameType = GameType::none;
     Messenger::Cleanup();
   }
 
@@ -222,7 +222,7 @@ TEST_F(ChatDataHandlerTest, PingsEveryTenSecondsAndTheWaitingListIsBounded) {
 
 TEST_F(ChatDataHandlerTest, BuildsPublicAndPrivateMessagesFromTheBus) {
   handler->offlinemsgs.clear();
-  GameTypeScript::_gameType = GameTypeScript::GameType::Roulett;
+  GameType::_gameType = GameType::Roulett;
   player->SET("vip", Value(9));  // as the server data sets it; the setter caps at 6
   Messenger::Broadcast(ComEvent::GAME_CHAT_SEND_PUBLIC, Value("hello all"), Value(3));
   Messenger::Broadcast(ComEvent::GAME_CHAT_SEND_PRIVATE, Value(12), Value("bob"), Value("Bobby"), Value("psst"));
@@ -246,9 +246,9 @@ TEST_F(ChatDataHandlerTest, BuildsPublicAndPrivateMessagesFromTheBus) {
   EXPECT_FALSE(log.Contains("psst"));  // a private text stays out of the log
 
   // The game tag: the three table games only.
-  for (const auto& [game, tag] : {std::pair{GameTypeScript::GameType::baccarat, 9}, std::pair{GameTypeScript::GameType::blackjack, 10},
-                                 std::pair{GameTypeScript::GameType::Roulett, 21}, std::pair{GameTypeScript::GameType::Slot, 0}}) {
-    GameTypeScript::_gameType = game;
+  for (const auto& [game, tag] : {std::pair{GameType::baccarat, 9}, std::pair{GameType::blackjack, 10},
+                                 std::pair{GameType::Roulett, 21}, std::pair{GameType::Slot, 0}}) {
+    GameType::_gameType = game;
     NChatMsg message;
     ChatDataHandler::SetGameChatType(message);
     EXPECT_EQ(message.other().AsObject<ASObject>()->gid, tag);
@@ -259,7 +259,7 @@ TEST_F(ChatDataHandlerTest, ChangeOfInfoCarriesTheCurrentRoomOrIdZero) {
   handler->offlinemsgs.clear();
   player->set_vip(2);
   Messenger::Broadcast(ComEvent::GAME_CHAT_CHANGE_INFO_DATA, Value(10.0));
-  GameTypeScript::_gameType = GameTypeScript::GameType::blackjack;
+  GameType::_gameType = GameType::blackjack;
   auto room = std::make_shared<RoomInfo>();
   room->set_id("110501");
   room->set_rid(5);

@@ -9,7 +9,7 @@
 #include "net/ByteStream.h"
 #include "net/NDataPack.h"
 #include "net/NDataProtocol.h"
-#include "script/ScriptTestSupport.h"
+#include "support/ScriptFixture.h"
 
 namespace {
 

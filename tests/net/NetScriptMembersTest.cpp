@@ -10,7 +10,7 @@
 #include "net/ChatDataHandler.h"
 #include "net/NChatMsg.h"
 #include "platform/engine/GameObject.h"
-#include "script/ScriptTestSupport.h"
+#include "support/ScriptFixture.h"
 
 namespace {
 

@@ -20,6 +20,14 @@ inline bool FramesUntil(support::FrameDriver& driver, const std::function<bool()
   return done();
 }
 
+// The shell's game type as the chat handler reads it, by name: registered
+// under the shell class's name (TestLayers.cpp), so these tests need no layer
+// above the script layer. The values are the shell's game numbers.
+struct GameTypeStandIn {
+  enum GameType : int { none = 0, baccarat = 9, blackjack = 10, Slot = 17, Roulett = 21 };
+  static inline int _gameType = none;
+};
+
 // Points the data folder somewhere for the test's life.
 class DataFolder {
  public:

@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "ScriptTestSupport.h"
 #include "core/Util.h"
 #include "platform/archive/ArchiveFiles.h"
 #include "platform/canvas/Canvas.h"
@@ -28,6 +27,7 @@
 #include "platform/runtime/HeldTable.h"
 #include "script/KX_API.h"
 #include "support/Files.h"
+#include "support/ScriptFixture.h"
 
 namespace {
 

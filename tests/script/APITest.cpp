@@ -11,7 +11,8 @@
 #include <string>
 #include <thread>
 
-#include "ScriptTestSupport.h"
+#include "support/Eventually.h"
+#include "support/ScriptFixture.h"
 #include "core/Loom.h"
 #include "platform/engine/GameObject.h"
 #include "platform/lua/LuaTable.h"
@@ -206,7 +207,7 @@ TEST_F(APITest, AScriptThatSetsNoWorkersCannotHangTheHost) {
       Loom.RunAsync(function() end)
     )");
   }
-  for (int i = 0; i < 2000 && Loom::numThreads.load() != 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  support::Eventually([] { return Loom::numThreads.load() == 0; });
   EXPECT_EQ(Loom::numThreads.load(), 0);
   EXPECT_EQ(Loom::maxThreads, -3) << "the scripts' value stays; the pool reads it as one";
   Loom::maxThreads = 20;

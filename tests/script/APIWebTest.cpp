@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "ScriptTestSupport.h"
+#include "support/ScriptFixture.h"
 #include "core/WebTransfer.h"
 #include "net/WebClientEx.h"
 #include "platform/net/WebClient.h"

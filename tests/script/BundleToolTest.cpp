@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "ScriptTestSupport.h"
+#include "support/ScriptFixture.h"
 #include "platform/bundle/AssetBundle.h"
 #include "platform/engine/GameObject.h"
 #include "script/YoLoadBundle.h"

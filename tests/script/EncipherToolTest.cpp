@@ -4,7 +4,7 @@
 #include <fstream>
 #include <string>
 
-#include "ScriptTestSupport.h"
+#include "support/ScriptFixture.h"
 #include "platform/lua/LuaTable.h"
 #include "support/Subprocess.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "ScriptTestSupport.h"
+#include "support/ScriptFixture.h"
 #include "model/RoomInfo.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Input.h"

@@ -14,7 +14,7 @@
 #include <vector>
 #include <string>
 
-#include "ScriptTestSupport.h"
+#include "support/ScriptFixture.h"
 #include "core/Util.h"
 #include "platform/net/HttpRequest.h"
 #include "platform/net/WebClient.h"

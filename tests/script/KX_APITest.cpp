@@ -10,7 +10,8 @@
 #include <set>
 #include <string>
 
-#include "ScriptTestSupport.h"
+#include "support/Eventually.h"
+#include "support/ScriptFixture.h"
 #include "core/Util.h"
 #include "platform/archive/Zip.h"
 #include "platform/runtime/ValueJson.h"
@@ -44,11 +45,11 @@ class KX_APITest : public scripttest::ScriptFixture {
 
   template <class Done>
   bool FramesUntil(Done done) {
-    for (int i = 0; i < 500 && !done(); ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    return support::Eventually([&] {
+      if (done()) return true;
       frames.step();
-    }
-    return done();
+      return done();
+    });
   }
   static Value Entry(const std::string& md5) {
     ValueDict entry;

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "ScriptTestSupport.h"
+#include "support/ScriptFixture.h"
 #include "platform/engine/GameObject.h"
 #include "platform/lua/LuaTable.h"
 #include "script/KX_LuaDefine.h"
@@ -172,13 +172,13 @@ TEST_F(LuaEnvTest, FormatExceptionCutsTheSource) {
 
 TEST_F(LuaEnvTest, UsingImportsOncePerEnvironment) {
   StartEnv();
-  platform::LuaResult first = Run("return using('GameTypeScript')");
+  platform::LuaResult first = Run("return using('DererOzod')");
   EXPECT_EQ(ResultCount(first), 1);
-  EXPECT_EQ(first.first.AsInt(), 2);  // GameTypeScript.GameType and .InterfaceState
-  EXPECT_EQ(Run("return GameType.Roulett").first.AsInt(), 21);
-  EXPECT_EQ(Run("return InterfaceState.second").first.AsInt(), 1);
-  EXPECT_EQ(ResultCount(Run("return using('GameTypeScript')")), 0);
-  EXPECT_TRUE(Lua::ms_includedFiles.contains("GameTypeScript"));
+  EXPECT_EQ(first.first.AsInt(), 4);  // DererOzod's EaseType, RotateMode, InterfaceType and SelectGameType
+  EXPECT_EQ(Run("return SelectGameType.Roulett").first.AsInt(), 21);
+  EXPECT_EQ(Run("return InterfaceType.second").first.AsInt(), 1);
+  EXPECT_EQ(ResultCount(Run("return using('DererOzod')")), 0);
+  EXPECT_TRUE(Lua::ms_includedFiles.contains("DererOzod"));
   const platform::LuaResult bad = API::env()->state().DoString("using(5)");
   EXPECT_FALSE(bad.ok);
   EXPECT_NE(bad.error.find("bad argument #1 to 'using'"), std::string::npos) << bad.error;
@@ -188,9 +188,9 @@ TEST_F(LuaEnvTest, UsingImportsOncePerEnvironment) {
   frames.step();
   frames.step();
   StartEnv();
-  platform::LuaResult again = Run("return using('GameTypeScript')");
+  platform::LuaResult again = Run("return using('DererOzod')");
   EXPECT_EQ(ResultCount(again), 1);
-  EXPECT_EQ(Run("return GameType.baccarat").first.AsInt(), 9);
+  EXPECT_EQ(Run("return SelectGameType.Roulett").first.AsInt(), 21);
 }
 
 TEST_F(LuaEnvTest, DisposeClosesTheInterpreterAtTheEndOfTheFrame) {

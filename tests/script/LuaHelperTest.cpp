@@ -3,15 +3,15 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <vector>
 
-#include "ScriptTestSupport.h"
+#include "support/ScriptFixture.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/SceneManager.h"
-#include "platform/lua/LuaDelegate.h"
+#include "platform/runtime/DelegateConvert.h"
 #include "script/KX_LuaBehaviour.h"
 #include "script/LuaHelper.h"
-#include "shell/SoundsManager.h"
-#include "ui/EventListener.h"
+#include "platform/runtime/ClassBuilder.h"
 
 namespace {
 
@@ -19,8 +19,17 @@ using platform::GameObject;
 using platform::Value;
 using platform::Vector3;
 
-// The event adapter's delegate list takes the bridge's callbacks as they are.
-static_assert(std::is_same_v<EventListener::VoidDelegate::Target, LuaHelper::VoidDelegate>);
+// The sound service sits in the shell, above this layer, and the helper
+// reaches it by name: a stand-in registered under its name records the calls.
+struct SoundsStandIn {
+  static inline std::vector<std::string> calls;
+  static void Register() {
+    platform::ClassBuilder<SoundsStandIn>("SoundsManager")
+        .Static("PlayBackGround", [] { calls.emplace_back("PlayBackGround"); })
+        .Static("StopMusic", [] { calls.emplace_back("StopMusic"); })
+        .Register(platform::ClassRegistry::Global());
+  }
+};
 
 class LuaHelperTest : public scripttest::ScriptFixture {
  protected:
@@ -293,9 +302,8 @@ TEST_F(LuaHelperTest, BridgesTurnScriptFunctionsIntoHostCallbacks) {
   platform::ValueConvert<LuaHelper::UAction>::From(Global("uaction"))();
   EXPECT_EQ(Global("calls").AsInt(), 11);
 
-  auto listener = EventListener::Get(button.get());
-  listener->onClick.Add(platform::ValueConvert<LuaHelper::VoidDelegate>::From(Global("clicked")));
-  EXPECT_NO_THROW(listener->onClick(button.get())) << "a failing script function is logged, not thrown";
+  const LuaHelper::VoidDelegate clicked = platform::ValueConvert<LuaHelper::VoidDelegate>::From(Global("clicked"));
+  EXPECT_NO_THROW(clicked(button.get())) << "a failing script function is logged, not thrown";
   EXPECT_EQ(Global("clickedOn").AsObject<GameObject>(), button);
   EXPECT_TRUE(log.Contains("after the click"));
 }
@@ -308,14 +316,10 @@ TEST_F(LuaHelperTest, SharedFieldsMusicScenesAndTraces) {
   EXPECT_FALSE(Run("return LuaHelper.TPlayer_isDismiss").first.AsBool());
   EXPECT_EQ(Run("return DererOzod.SelectGameType.Roulett + DererOzod.InterfaceType.second").first.AsInt(), 22);
 
-  auto sounds = GameObject::Create("Sounds")->AddComponent<SoundsManager>();
-  sounds->background = "lobby";
-  Run("LuaHelper.SetBackGround(true)");
-  ASSERT_NE(sounds->musicsource(), nullptr);
-  EXPECT_TRUE(sounds->musicsource()->isPlaying);
-  EXPECT_EQ(sounds->musicsource()->clip, "lobby");
-  Run("LuaHelper.SetBackGround(false)");
-  EXPECT_FALSE(sounds->musicsource()->isPlaying);
+  SoundsStandIn::Register();
+  SoundsStandIn::calls.clear();
+  Run("LuaHelper.SetBackGround(true) LuaHelper.SetBackGround(false)");
+  EXPECT_EQ(SoundsStandIn::calls, (std::vector<std::string>{"PlayBackGround", "StopMusic"}));
 
   bool built = false;
   platform::SceneManager::RegisterScene("HelperScene", [&built] { built = true; });

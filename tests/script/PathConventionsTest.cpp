@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "ScriptTestSupport.h"
+#include "support/ScriptFixture.h"
 #include "script/KX_LuaDefine.h"
 #include "script/KX_Utils.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "ScriptTestSupport.h"
+#include "support/ScriptFixture.h"
 #include "platform/lua/LuaTable.h"
 #include "platform/runtime/HeldTable.h"
 

@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "ScriptTestSupport.h"
+#include "support/ScriptFixture.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
 #include "script/YoTimer.h"

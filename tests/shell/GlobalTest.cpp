@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "core/Callback.h"
@@ -12,15 +13,26 @@
 #include "support/FrameDriver.h"
 #include "support/LogCapture.h"
 #include "platform/runtime/ClassRegistry.h"
-#include "ui/HallFloatChatMsg.h"
-#include "ui/UiClasses.h"
+#include "platform/runtime/ClassBuilder.h"
 
 namespace {
+
+// The lobby's scene tracker sits in the screens, above the shell, and the
+// scene flow sets it by name: a stand-in registered under its name.
+struct HallFloatChatMsg {
+  enum GameScene : std::int64_t { hall = 0, game = 1 };
+  static inline std::int64_t _currGameScene = hall;
+  static void Register() {
+    platform::ClassBuilder<HallFloatChatMsg>("HallFloatChatMsg")
+        .StaticField("_currGameScene", &HallFloatChatMsg::_currGameScene)
+        .Register(platform::ClassRegistry::Global());
+  }
+};
 
 class GlobalTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    RegisterUiClasses(platform::ClassRegistry::Global());  // the lobby's tracker sits above the shell
+    HallFloatChatMsg::Register();
     HallFloatChatMsg::_currGameScene = HallFloatChatMsg::GameScene::hall;
     Messenger::AddListener(ComEvent::GAME_SOCKET_ENRERGAME, onEnter);
   }

@@ -1,5 +1,7 @@
 #include "support/HttpServer.h"
 
+#include "support/Eventually.h"
+
 #include <algorithm>
 #include <httplib.h>
 
@@ -119,11 +121,15 @@ HttpServer::HttpServer() : impl_(std::make_unique<Impl>()) {
   server.Get(".*", logged(notFound));
   server.Post(".*", logged(notFound));
 
+  // One request per connection: a connection held open for the next request
+  // would keep its worker waiting out the keep-alive time (5 s) when the
+  // server stops, and nothing here needs connections reused.
+  server.set_keep_alive_max_count(1);
   port_ = server.bind_to_any_port("127.0.0.1");
   if (port_ <= 0) throw std::runtime_error("the test HTTP server cannot bind to 127.0.0.1");
   impl.thread = std::thread([&server] { server.listen_after_bind(); });
   // listen_after_bind accepts on the bound socket; wait until it is in the loop.
-  for (int i = 0; i < 1000 && !server.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  support::Eventually([&server] { return server.is_running(); });
 }
 
 HttpServer::~HttpServer() { Stop(); }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <type_traits>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -16,9 +17,13 @@
 #include "support/LogCapture.h"
 #include "ui/EventListener.h"
 #include "ui/GifTexture.h"
+#include "script/LuaHelper.h"
 #include "ui/UiClasses.h"
 
 namespace {
+
+// The event adapter's delegate list takes the script helper's callbacks as they are.
+static_assert(std::is_same_v<EventListener::VoidDelegate::Target, LuaHelper::VoidDelegate>);
 
 using platform::EventSystem;
 using platform::GameObject;
@@ -56,7 +61,7 @@ class EventListenerTest : public ::testing::Test {
   Calls calls;
 };
 
-TEST_F(EventListenerTest, GetAddsTheAdapterOnceAndEachEventCallsItsDelegateWithTheObject) {
+TEST_F(EventListenerTest, GetAddsTheAdapterOnceAndClickAndItsDirectCallsFireTheirDelegatesWithTheObject) {
   auto go = GameObject::Create("badge");
   auto listener = EventListener::Get(go.get());
   ASSERT_TRUE(listener);
@@ -75,14 +80,21 @@ TEST_F(EventListenerTest, GetAddsTheAdapterOnceAndEachEventCallsItsDelegateWithT
 
   auto child = go->CreateChild("icon");
   EventSystem::Click(*child);  // reaches the adapter of the parent, which names its own object
+  // The event system reaches nothing else of it.
   EventSystem::Down(*go);
   EventSystem::Up(*go);
   EventSystem::Enter(*go);
   EventSystem::Exit(*go);
   EventSystem::SetSelectedGameObject(go.get());
   EventSystem::UpdateSelected();
+  EXPECT_EQ(calls, (Calls{"click badge", "click again badge"}));
+  listener->OnPointerDown(nullptr);
+  listener->OnPointerUp(nullptr);
+  listener->OnPointerEnter(nullptr);
+  listener->OnPointerExit(nullptr);
+  listener->OnSelect(nullptr);
   EXPECT_EQ(calls, (Calls{"click badge", "click again badge", "down badge", "up badge", "enter badge", "exit badge",
-                          "select badge", "update badge"}));
+                          "select badge"}));
 }
 
 TEST_F(EventListenerTest, AddClickAddsTheAdapterWhenMissingAndEveryHookedFunctionRunsInOrder) {

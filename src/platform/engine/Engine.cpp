@@ -1,6 +1,7 @@
 #include "platform/engine/Engine.h"
 
 #include <algorithm>
+#include <cassert>
 #include <exception>
 
 #include "platform/engine/Log.h"
@@ -56,6 +57,7 @@ void Engine::RegisterScene(const std::string& name, std::function<void()> builde
 }
 
 void Engine::LoadScene(const std::string& name) {
+  AssertMainThread();
   if (!HasScene(name)) {
     Log::Error("Scene '" + name + "' couldn't be loaded because it has not been added to the build settings");
     return;
@@ -93,7 +95,15 @@ void Engine::BeginFrame() {
   time_.timeSinceLevelLoad = time_.time - levelLoadTime_;
 }
 
+void Engine::AssertMainThread() const {
+#ifdef NDEBUG
+  (void)owner_;  // checked in debug builds only
+#endif
+  assert(std::this_thread::get_id() == owner_ && "engine objects are main-thread only");
+}
+
 void Engine::Frame() {
+  AssertMainThread();
   Engine* outer = current_;
   current_ = this;
   BeginFrame();
@@ -128,6 +138,7 @@ void Engine::Frame() {
 }
 
 void Engine::Quit() {
+  AssertMainThread();
   quitRequested_ = true;
   if (quitSent_) return;
   quitSent_ = true;

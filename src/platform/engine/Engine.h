@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -47,7 +48,17 @@ class Engine {
   void Frame();
   Clock& clock() const { return *clock_; }
   TimeState& time() { return time_; }
-  World& world() { return *world_; }
+  World& world() {
+#ifndef NDEBUG
+    AssertMainThread();
+#endif
+    return *world_;
+  }
+  // Debug builds stop when an entry point of the engine (the frame, scene
+  // objects and their lookups, scene loads, quitting) is reached from a thread
+  // other than the one that made the engine: every engine object lives on the
+  // main thread. Release builds check nothing.
+  void AssertMainThread() const;
 
   // Runs `hook` at `phase` every frame; hooks of one phase run in the order added.
   int AddHook(FramePhase phase, std::function<void()> hook);
@@ -111,6 +122,7 @@ class Engine {
   int targetFrameRate_ = 30;
   std::vector<std::pair<const void*, std::shared_ptr<void>>> services_;
   Engine* previous_ = nullptr;
+  std::thread::id owner_ = std::this_thread::get_id();
 };
 
 }  // namespace platform

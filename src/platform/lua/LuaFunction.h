@@ -5,6 +5,7 @@
 #include <memory>
 #include <span>
 #include <string_view>
+#include <utility>
 
 #include "platform/lua/LuaCall.h"
 #include "platform/lua/LuaResult.h"
@@ -58,6 +59,7 @@ class LuaFunction final : public Callable {
   std::uint64_t id() const { return id_; }
   // The identity as a delegate key, for host callback types built on it.
   DelegateKey Key() const { return DelegateKey::Tagged(&kClassName, id_); }
+  std::pair<const void*, std::uint64_t> DelegateIdentity() const override { return {&kClassName, id_}; }
 
   // Pushes the function onto L, a thread of its own state; false (nothing
   // pushed) for any other state or once the state has closed.

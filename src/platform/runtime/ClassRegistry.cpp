@@ -132,4 +132,50 @@ const MethodInfo* ClassRegistry::FindMessageHandler(std::string_view className, 
   return nullptr;
 }
 
+bool ClassRegistry::Holds(const RegistryName& name) const {
+  const ClassInfo* info = Find(name.className);
+  if (info == nullptr) return false;
+  switch (name.kind) {
+    case RegistryName::Kind::Class:
+      return true;
+    case RegistryName::Kind::StaticMethod:
+      return FindMethod(*info, name.member, true) != nullptr;
+    case RegistryName::Kind::Method:
+      return FindMethod(*info, name.member, false) != nullptr;
+    case RegistryName::Kind::StaticProperty: {
+      const PropertyInfo* property = FindProperty(*info, name.member, true);
+      return property != nullptr && property->get;
+    }
+    case RegistryName::Kind::WritableStaticProperty: {
+      const PropertyInfo* property = FindProperty(*info, name.member, true);
+      return property != nullptr && property->get && !property->readOnly();
+    }
+  }
+  return false;
+}
+
+void ClassRegistry::Expect(const RegistryName& name, std::string_view user) {
+  for (const Expected& known : expected_) {
+    if (known.className == name.className && known.member == name.member && known.kind == name.kind &&
+        known.user == user) {
+      return;  // a layer's registration may run again
+    }
+  }
+  expected_.push_back({std::string(name.className), std::string(name.member), name.kind, std::string(user)});
+}
+
+std::vector<std::string> ClassRegistry::Unresolved() const {
+  std::vector<std::string> unresolved;
+  for (const Expected& e : expected_) {
+    const RegistryName name{e.className, e.member, e.kind};
+    if (!Holds(name)) unresolved.push_back(name.Text() + ", which " + e.user + " looks up");
+  }
+  for (const ClassInfo* info : order_) {
+    if (!info->baseName.empty() && Find(info->baseName) == nullptr) {
+      unresolved.push_back(info->baseName + ", the declared base of " + info->fullName);
+    }
+  }
+  return unresolved;
+}
+
 }  // namespace platform

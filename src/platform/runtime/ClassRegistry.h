@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/runtime/RegistryName.h"
 #include "platform/runtime/TypedCall.h"
 #include "platform/runtime/Value.h"
 
@@ -168,6 +169,16 @@ class ClassRegistry {
   // The class and its bases, derived first (a cycle or a chain deeper than 32 is cut).
   std::vector<const ClassInfo*> Chain(const ClassInfo& info) const;
 
+  // Whether a class (and member, of the kind asked) is registered.
+  bool Holds(const RegistryName& name) const;
+  // Notes that `user` (a layer, a class) will look `name` up; Unresolved
+  // reports it while nothing registers it.
+  void Expect(const RegistryName& name, std::string_view user);
+  // What start-up checks once every layer has registered: each expected name
+  // that the registry does not hold, and each declared base class it does not
+  // know, one line each ("LangPack.defaultLang, which model looks up").
+  std::vector<std::string> Unresolved() const;
+
  private:
   struct NameHash {
     using is_transparent = void;
@@ -176,6 +187,13 @@ class ClassRegistry {
   std::vector<std::unique_ptr<ClassInfo>> classes_;
   std::vector<const ClassInfo*> order_;
   std::unordered_map<std::string, ClassInfo*, NameHash, std::equal_to<>> byName_;
+  struct Expected {
+    std::string className;
+    std::string member;
+    RegistryName::Kind kind;
+    std::string user;
+  };
+  std::vector<Expected> expected_;
 };
 
 }  // namespace platform

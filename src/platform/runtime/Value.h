@@ -25,6 +25,10 @@ class Callable : public HostObject {
   virtual Value Invoke(std::span<const Value> args) = 0;
   // Two callables made from one underlying function compare equal.
   virtual bool Equals(const Callable& other) const { return this == &other; }
+  // What a host delegate made from this callable is keyed by (a receiver and
+  // a tag): the same for every callable of one underlying function, so such
+  // delegates compare equal too.
+  virtual std::pair<const void*, std::uint64_t> DelegateIdentity() const { return {this, 0}; }
 };
 
 // A point in time as milliseconds since the Unix epoch (UTC), the form AMF3 and

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/engine/ComponentClass.h"
@@ -464,3 +465,15 @@ TEST_F(EngineTest, HooksRunInTheirPhaseAndCanBeRemoved) {
 }
 
 }  // namespace
+
+#ifndef NDEBUG
+// Every engine object lives on the main thread; debug builds stop at the
+// first entry point another thread reaches.
+TEST(EngineThreadDeathTest, SceneObjectsReachedFromAnotherThreadStopDebugBuilds) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  support::FrameDriver driver;
+  EXPECT_DEATH(std::thread([] { GameObject::Create("off the main thread"); }).join(), "main-thread only");
+  EXPECT_DEATH(std::thread([&driver] { driver.step(); }).join(), "main-thread only");
+  EXPECT_NE(GameObject::Create("on it"), nullptr);
+}
+#endif

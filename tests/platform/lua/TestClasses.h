@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/engine/GameObject.h"
-#include "platform/lua/LuaDelegate.h"
+#include "platform/runtime/DelegateConvert.h"
 #include "platform/runtime/ClassBuilder.h"
 #include "platform/runtime/HeldTable.h"
 

@@ -1,17 +1,20 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "ScriptTestSupport.h"
+#include "support/LogCapture.h"
+#include "support/ScriptFixture.h"
 #include "core/ComEvent.h"
 #include "core/Callback.h"
 #include "core/Configs.h"
 #include "core/Messenger.h"
 #include "platform/engine/GameObject.h"
-#include "platform/lua/LuaDelegate.h"
+#include "platform/runtime/DelegateConvert.h"
+#include "platform/runtime/ClassBuilder.h"
 #include "platform/runtime/ValueConvert.h"
 #include "app/ClassRegistration.h"
 #include "script/LuaBindList.h"
@@ -20,164 +23,82 @@ namespace {
 
 using platform::Value;
 
-// The export list in its fixed order: the app's own classes by name, the
-// package and platform classes by what they are.
-struct Expected {
-  std::string_view name;
-  bool own;
-};
-const std::vector<Expected> kExportList{
-    {"GameTypeScript", true},
-    {"GUIOnClickEvent", true},
-    {"GUIOnDownOrUpEvent", true},
-    {"NetworkReachabilityScript", true},
-    {"CANV_RootHelper", true},
-    {"HallFloatChatMsg", true},
-    {"DownloadGameResources", true},
-    {"FixedTweenFunc", true},
-    {"TweenFunc", true},
-    {"API", true},
-    {"DebugTools", true},
-    {"LuaBehaviour", true},
-    {"YoTimer", true},
-    {"the platform's plain web client class", false},
-    {"WebClientEx", true},
-    {"EventListener", true},
-    {"the second tween engine's ease-type enumeration", false},
-    {"that engine's tween descriptor", false},
-    {"that engine's rectangle type", false},
-    {"that engine's static facade", false},
-    {"FPComTools", true},
-    {"FPDateUtils", true},
-    {"FacebookPlugin", true},
-    {"WGTools", true},
-    {"GameItemInfo", true},
-    {"NDataObject", true},
-    {"ChatLogin", true},
-    {"NChatMsg", true},
-    {"NChatNotify", true},
-    {"NChatOnlineList", true},
-    {"NRoomInfo", true},
-    {"NRoomList", true},
-    {"NChatInfo", true},
-    {"FPanelHelper", true},
-    {"StringTools", true},
-    {"ExternalInterface", true},
-    {"MessengerHelper", true},
-    {"Base", true},
-    {"Configs", true},
-    {"SoundsManager", true},
-    {"UserData", true},
-    {"DataUtil", true},
-    {"NumberUtil", true},
-    {"RuntimeImage", true},
-    {"RouletteResultManager", true},
-    {"RouletteTools", true},
-    {"RouletteType", true},
-    {"BallType", true},
-    {"WheelSpeed", true},
-    {"CellType", true},
-    {"Track", true},
-    {"TrackList", true},
-    {"TrackListStore", true},
-    {"Wheel", true},
-    {"CameraHelperCanv", true},
-    {"Clock", true},
-    {"ComEvent", true},
-    {"CDragOnCard", true},
-    {"KX_API", true},
-    {"_KX_API", true},
-    {"KX_LuaBehaviour", true},
-    {"KX_LuaGameStarter", true},
-    {"KX_Utils", true},
-    {"CardType", true},
-    {"PokerUtil", true},
-    {"PokerInfo", true},
-    {"PokersInfo", true},
-    {"Loom", true},
-    {"LuaHelper", true},
-    {"CircleShaderController", true},
-    {"EventPenetrate", true},
-    {"kx", true},
-    {"KXEventPenetrate", true},
-    {"UICutPageView", true},
-    {"Util", true},
-    {"GlimTouchUtil", true},
-    {"GlimTouchHandler", true},
-    {"KX_LuaTween", true},
-    {"KX_Tween", true},
-    {"EventTriggerListener", true},
-    {"ScrollHelper", true},
-    {"UUIEventListener", true},
-    {"the rotation-mode enumeration of the tween engine behind KX_Tween", false},
-    {"DererOzod.EaseType", true},
-    {"DererOzod.InterfaceType", true},
-    {"DererOzod.SelectGameType", true},
-    {"DererOzod.IEaseType", true},
-    {"LanguageManager", true},
-    {"Vorno.Game.HallInfo", true},
-    {"Vorno.Game.RoomInfo", true},
-    {"a helper class of the HTTP client", false},
-    {"the platform's list of texts", false},
-    {"the platform's list of integers", false},
-    {"the platform's text class", false},
-    {"the HTTP client's request class", false},
-    {"the HTTP client's method enumeration", false},
-    {"the HTTP client's request-state enumeration", false},
-    {"the social-network SDK's static facade", false},
-    {"its mobile part", false},
-    {"its access-token class", false},
-    {"the push SDK's binding class", false},
-    {"the install-attribution SDK's facade", false},
-    {"its callback component", false},
-    {"its in-app event name constants", false},
-    {"its e-mail hashing enumeration", false},
-    {"AFStart", true},
-    {"the skeletal-animation runtime's armature component", false},
-    {"its mesh buffer", false},
-    {"its mesh combiner", false},
-    {"its data record", false},
-    {"its factory", false},
-    {"its slot", false},
-    {"its texture-atlas data", false},
-    {"its canvas display", false},
-    {"the ads SDK's base class", false},
-    {"its Android class", false},
-    {"its facade", false},
-    {"its manager", false},
-    {"its Android banner", false},
-    {"its Android interstitial", false},
-    {"its Android rewarded video", false},
-    {"its binding class", false},
-    {"its iPhone class", false},
-    {"FluteEventListener", true},
-};
-
 class BindListTest : public scripttest::ScriptFixture {};
 
-// What a described platform entry is registered under.
-std::string_view RegisteredName(std::string_view entry) {
-  if (entry == "the platform's plain web client class") return "WebClient";
-  if (entry == "the rotation-mode enumeration of the tween engine behind KX_Tween") return "DererOzod.RotateMode";
-  return entry;
+std::string Joined(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += "\n  " + line;
+  return text;
 }
 
-TEST_F(BindListTest, TheListNamesRegisteredClassesInTheFixedOrder) {
-  ASSERT_EQ(kExportList.size(), 124u);
-  int own = 0;
-  for (const Expected& expected : kExportList) own += expected.own ? 1 : 0;
-  EXPECT_EQ(own, 86);
+// The start-up check: every name reached through the registry resolves once
+// the app's layers have registered (the export list's built entries, the
+// names lower layers look up in the layers above, every declared base).
+TEST(ClassRegistration, EveryNameReachedThroughTheRegistryResolves) {
+  platform::ClassRegistry fresh;
+  EXPECT_EQ(Lbind::BindCustom::Missing(fresh).size(), Lbind::BindCustom::GetBindList().size());
+  support::LogCapture log(platform::LogLevel::Error);
+  EXPECT_TRUE(app::RegisterAllClasses(fresh)) << Joined(log.texts());
+  EXPECT_TRUE(Lbind::BindCustom::Missing(fresh).empty());
+  EXPECT_EQ(Joined(fresh.Unresolved()), "");
+}
 
-  // The app's list is the fixed list with the classes not built yet left out.
-  const auto list = Lbind::BindCustom::GetBindList();
-  std::size_t next = 0;
-  for (std::string_view name : list) {
-    while (next < kExportList.size() && RegisteredName(kExportList[next].name) != name) ++next;
-    EXPECT_LT(next, kExportList.size()) << name << " is out of order or not on the list";
+TEST(ClassRegistration, AMissingNameFailsTheStartUpCheckAndSaysWhichAndWho) {
+  platform::ClassRegistry fresh;
+  fresh.Expect({"LangPack", "defaultLanguage", platform::RegistryName::Kind::StaticProperty}, "model");
+  fresh.Expect({"Global", "goToGame", platform::RegistryName::Kind::WritableStaticProperty}, "model");
+  platform::ClassBuilder<Configs>("Orphan").Base("NoSuchBase").Register(fresh);
+  support::LogCapture log(platform::LogLevel::Error);
+  EXPECT_FALSE(app::RegisterAllClasses(fresh));
+  EXPECT_EQ(fresh.Unresolved(), (std::vector<std::string>{"LangPack.defaultLanguage, which model looks up",
+                                                          "Global.goToGame, which model looks up",
+                                                          "NoSuchBase, the declared base of Orphan"}))
+      << "a method is not a writable property";
+  EXPECT_TRUE(log.Has("palvrenco: no layer registers NoSuchBase, the declared base of Orphan"));
+}
+
+// The list holds every entry of the system's list, built or not, and a class
+// comes after its base wherever both are listed.
+TEST(ExportList, HoldsEveryPlaceAndPutsBasesFirst) {
+  const auto entries = Lbind::BindCustom::Entries();
+  ASSERT_EQ(entries.size(), 124u);
+  using Origin = Lbind::BindEntry::Origin;
+  std::map<std::string_view, std::size_t> position;
+  std::size_t own = 0;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const Lbind::BindEntry& entry = entries[i];
+    if (entry.origin == Origin::Own) {
+      ++own;
+      EXPECT_FALSE(entry.name.empty()) << "entry " << i + 1 << ": the app's own classes are named";
+    } else {
+      EXPECT_FALSE(entry.kind.empty()) << "entry " << i + 1 << ": a platform entry says what it is";
+      EXPECT_EQ(entry.built, !entry.name.empty()) << entry.kind << ": a built platform entry has its name";
+    }
+    if (!entry.name.empty()) {
+      EXPECT_TRUE(position.emplace(entry.name, i).second) << entry.name << " twice";
+    }
   }
-  EXPECT_TRUE(Lbind::BindCustom::Missing(platform::ClassRegistry::Global()).empty())
-      << "the app's registrations hold every listed class";
-  std::printf("export list: %zu of %zu entries built\n", list.size(), kExportList.size());
+  EXPECT_EQ(own, 86u);
+
+  platform::ClassRegistry registry;
+  ASSERT_TRUE(app::RegisterAllClasses(registry));
+  for (std::string_view name : Lbind::BindCustom::GetBindList()) {
+    const platform::ClassInfo* info = registry.Find(name);
+    ASSERT_NE(info, nullptr) << name;
+    for (const platform::ClassInfo* base : registry.Chain(*info)) {
+      const auto listed = position.find(base->fullName);
+      if (base != info && listed != position.end()) {
+        EXPECT_LT(listed->second, position.at(name)) << base->fullName << " is listed after " << name;
+      }
+    }
+  }
+  // The pairs the system names, as they stand today.
+  for (auto [base, derived] : {std::pair{"API", "KX_API"}, std::pair{"LuaBehaviour", "KX_LuaBehaviour"},
+                               std::pair{"KX_LuaBehaviour", "KX_LuaGameStarter"}, std::pair{"NDataObject", "NChatInfo"},
+                               std::pair{"WebClient", "WebClientEx"}}) {
+    EXPECT_LT(position.at(base), position.at(derived)) << base << " before " << derived;
+  }
+  std::printf("export list: %zu of %zu entries built\n", Lbind::BindCustom::GetBindList().size(), entries.size());
 }
 
 TEST_F(BindListTest, EveryListedClassIsVisibleAndOthersOnlyByLookup) {
@@ -186,16 +107,15 @@ TEST_F(BindListTest, EveryListedClassIsVisibleAndOthersOnlyByLookup) {
     EXPECT_TRUE(Run("return type(" + std::string(name) + ") == 'table'").first.AsBool()) << name;
   }
   EXPECT_TRUE(Run("return type(GameTypeScript.GameType) == 'table'").first.AsBool()) << "nested enumerations come along";
+  // A marked place installs nothing, even where its class is registered for the host's own use.
+  for (const Lbind::BindEntry& entry : Lbind::BindCustom::Entries()) {
+    if (!entry.built && !entry.name.empty()) {
+      EXPECT_TRUE(Run("return " + std::string(entry.name) + " == nil").first.AsBool()) << entry.name;
+    }
+  }
   // Classes outside the list are reached by lookup only.
   EXPECT_TRUE(Run("return zu == nil and GetClass('zu.framework.data.DependencyObject') ~= nil").first.AsBool());
   EXPECT_TRUE(Run("return GetClass('NoSuchClass') == nil").first.AsBool());
-}
-
-TEST(BindListRegistry, TheAppsRegistrationsHoldEveryListedClass) {
-  platform::ClassRegistry fresh;
-  EXPECT_EQ(Lbind::BindCustom::Missing(fresh).size(), Lbind::BindCustom::GetBindList().size());
-  EXPECT_TRUE(app::RegisterAllClasses(fresh));
-  EXPECT_TRUE(Lbind::BindCustom::Missing(fresh).empty());
 }
 
 TEST_F(BindListTest, ClassesShowTheirMembers) {

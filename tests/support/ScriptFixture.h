@@ -9,7 +9,6 @@
 #include <string>
 #include <string_view>
 
-#include "app/ClassRegistration.h"
 #include "core/DebugTools.h"
 #include "core/Messenger.h"
 #include "platform/lua/LuaResult.h"
@@ -22,6 +21,7 @@
 #include "support/FrameDriver.h"
 #include "support/LogCapture.h"
 #include "support/ScratchDir.h"
+#include "support/TestLayers.h"
 
 namespace scripttest {
 
@@ -37,13 +37,14 @@ inline void WriteScript(const std::filesystem::path& file, std::string_view sour
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-// A running engine, a private data folder ("data/") and packaged folder
-// ("package/"), and the facade's switches at their start values; the
-// environment is disposed and closed afterwards.
+// Drives Lua for the tests of every layer the scripts reach: the program's
+// layers registered (TestLayers.h), a running engine, a private data folder
+// ("data/") and packaged folder ("package/"), and the facade's switches at
+// their start values; the environment is disposed and closed afterwards.
 class ScriptFixture : public ::testing::Test {
  protected:
   ScriptFixture() {
-    EXPECT_TRUE(app::RegisterAllClasses(platform::ClassRegistry::Global()));
+    support::RegisterTestLayers(platform::ClassRegistry::Global());
     std::filesystem::create_directories(data());
     std::filesystem::create_directories(package());
     platform::Folders::SetDataPath(data());

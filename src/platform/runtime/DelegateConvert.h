@@ -3,7 +3,8 @@
 // Host callback types as parameters and results of registered members: with
 // this header included where a class declares itself, a member taking a
 // platform::Delegate<R(A...)> (every Callback<Ts...> of the event bus among
-// them) accepts a script function, a host callable or nil.
+// them) accepts a script function, a host callable or nil. It needs no script
+// header: a script function reaches it as a Callable.
 //
 // The delegate made from a script function is keyed by that function, so the
 // same function always gives an equal delegate and a listener a script added
@@ -19,9 +20,9 @@
 #include <type_traits>
 #include <utility>
 
-#include "platform/lua/LuaFunction.h"
-#include "platform/runtime/ValueConvert.h"
 #include "platform/runtime/Delegate.h"
+#include "platform/runtime/OverloadRule.h"
+#include "platform/runtime/ValueConvert.h"
 
 namespace platform {
 
@@ -75,8 +76,8 @@ struct ValueConvert<Delegate<R(A...)>> {
     std::shared_ptr<Callable> callable = v.AsCallable();
     if (!callable) return nullptr;
     if (auto* wrapped = dynamic_cast<detail::DelegateCallable<R, A...>*>(callable.get())) return wrapped->target();
-    const auto* function = dynamic_cast<const LuaFunction*>(callable.get());
-    const DelegateKey key = function ? function->Key() : DelegateKey::Of(callable.get(), std::uintptr_t{0});
+    const auto [receiver, tag] = callable->DelegateIdentity();
+    const DelegateKey key = DelegateKey::Tagged(receiver, tag);
     return Target(key, [callable](A... args) -> R {
       const Value values[] = {Value(), ValueConvert<detail::Bare<A>>::To(args)...};
       const Value result = callable->Invoke(std::span<const Value>(values).subspan(1));

@@ -1,0 +1,3 @@
+#include "scenes/ScenesClasses.h"
+
+void RegisterScenesClasses(platform::ClassRegistry& /*registry*/) {}
