@@ -7,6 +7,7 @@
 #include "games/GamesClasses.h"
 #include "model/ModelClasses.h"
 #include "net/NetClasses.h"
+#include "platform/atlas/AtlasClasses.h"
 #include "platform/engine/EngineClasses.h"
 #include "platform/engine/Log.h"
 #include "platform/lua/LuaEngineClasses.h"
@@ -26,6 +27,7 @@ bool RegisterAllClasses(platform::ClassRegistry& registry) {
   platform::RegisterEngineClasses(registry);
   platform::RegisterMediaClasses(registry);
   platform::RegisterPhysicsClasses(registry);
+  platform::RegisterAtlasClasses(registry);
   RegisterCoreClasses(registry);
   RegisterModelClasses(registry);
   RegisterNetClasses(registry);

@@ -40,6 +40,7 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
       ->check(CLI::ExistingDirectory);
   cli.add_option("--audio-out", options.audioOut,
                  "Mix what plays into this WAV file (mono, 44.1 kHz): this machine has no sound device");
+  cli.add_option("--screenshot", options.screenshot, "Write the last frame to this file as PNG when the client stops");
   cli.add_option("--log-level", level, "debug, info, warning, error or off")
       ->check(CLI::IsMember({"debug", "info", "warning", "error", "off"}));
 

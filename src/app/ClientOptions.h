@@ -16,6 +16,7 @@ struct ClientOptions {
   std::string packageDir;         // empty: the built-in sample package
   std::string audioOut;           // empty: what plays is not written anywhere
   platform::LogLevel logLevel = platform::LogLevel::Info;
+  std::string screenshot;         // write the last frame here as PNG when the client stops
 };
 
 // Either options to run with, or an exit code with the text to print

@@ -8,6 +8,7 @@
 
 #include "app/ClassRegistration.h"
 #include "app/PackagedResources.h"
+#include "app/Screenshot.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
@@ -89,6 +90,8 @@ int RunClient(const ClientOptions& options, const std::atomic<bool>& stop) {
     std::this_thread::sleep_until(nextFrame);
   }
 
+  // The last frame as it stood, before the quit hooks change anything.
+  const bool shot = options.screenshot.empty() || WriteScreenshot(options.screenshot);
   engine->Quit();  // quit hooks run once, whatever ended the run
   bool written = true;
   if (!options.audioOut.empty()) {
@@ -105,7 +108,7 @@ int RunClient(const ClientOptions& options, const std::atomic<bool>& stop) {
   engine.reset();
   const bool saved = settings->Save();
   Log::Info("palvrenco: stopped after " + std::to_string(frames) + " frames");
-  return saved && written ? 0 : 1;
+  return saved && written && shot ? 0 : 1;
 }
 
 }  // namespace app

@@ -3,10 +3,10 @@
 #include <vector>
 
 #include "core/Configs.h"
+#include "core/CoreClasses.h"
 #include "platform/runtime/ClassBuilder.h"
 #include "platform/runtime/HeldTable.h"
 #include "platform/runtime/UnsetText.h"
-#include "core/CoreClasses.h"
 
 namespace Lbind {
 

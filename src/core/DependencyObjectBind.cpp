@@ -1,8 +1,8 @@
 #include "core/CoreClasses.h"
 #include "core/DependencyObject.h"
 #include "core/DependencyPropertyChangeEvent.h"
-#include "platform/runtime/DelegateConvert.h"
 #include "platform/runtime/ClassBuilder.h"
+#include "platform/runtime/DelegateConvert.h"
 
 namespace Lbind {
 

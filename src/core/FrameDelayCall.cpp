@@ -4,10 +4,10 @@
 #include <string>
 #include <utility>
 
+#include "platform/atlas/UpdateManager.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
-#include "platform/ui/UpdateManager.h"
 
 std::atomic<bool> FrameDelayCall::inited{false};
 std::int32_t FrameDelayCall::counter = 0;

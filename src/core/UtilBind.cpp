@@ -2,15 +2,15 @@
 #include <stdexcept>
 #include <string>
 
+#include "core/CoreClasses.h"
 #include "core/Util.h"
+#include "platform/canvas/Canvas.h"
+#include "platform/canvas/RectTransform.h"
+#include "platform/engine/Camera.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
 #include "platform/runtime/ClassBuilder.h"
 #include "platform/runtime/HeldTable.h"
-#include "platform/ui/Camera.h"
-#include "platform/ui/Canvas.h"
-#include "platform/ui/RectTransform.h"
-#include "core/CoreClasses.h"
 
 namespace Lbind {
 

@@ -8,11 +8,11 @@
 
 #include "core/Util.h"
 #include "core/UtilSupport.h"
+#include "platform/canvas/Button.h"
+#include "platform/canvas/EventInterfaces.h"
+#include "platform/canvas/ScrollRect.h"
+#include "platform/canvas/Slider.h"
 #include "platform/engine/Log.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/EventInterfaces.h"
-#include "platform/ui/ScrollRect.h"
-#include "platform/ui/Slider.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 
 #include "core/Debuger.h"
 #include "platform/archive/Zlib.h"
+#include "platform/atlas/UpdateManager.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
@@ -18,7 +19,6 @@
 #include "platform/media/Texture2D.h"
 #include "platform/net/HttpRequest.h"
 #include "platform/net/LogSafeUrl.h"
-#include "platform/ui/UpdateManager.h"
 
 namespace {
 

@@ -3,18 +3,18 @@
 
 #include "core/WebTransfer.h"
 #include "net/WebClientEx.h"
+#include "platform/bundle/AssetBundle.h"
+#include "platform/canvas/Canvas.h"
+#include "platform/engine/Camera.h"
 #include "platform/engine/GameObject.h"
 #include "platform/runtime/DelegateConvert.h"
 #include "platform/physics/Physics.h"
 #include "platform/runtime/ClassBuilder.h"
 #include "platform/runtime/HeldTable.h"
-#include "platform/ui/Camera.h"
-#include "platform/ui/Canvas.h"
 #include "script/API.h"
-#include "platform/bundle/AssetBundle.h"
 #include "script/Lua.h"
-#include "script/YoTimer.h"
 #include "script/ScriptClasses.h"
+#include "script/YoTimer.h"
 
 namespace Lbind {
 

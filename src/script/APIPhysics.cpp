@@ -1,11 +1,11 @@
 // The facade's ray casts and pointer tests.
 
+#include "platform/canvas/Canvas.h"
+#include "platform/canvas/GraphicRaycaster.h"
+#include "platform/engine/Camera.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Input.h"
 #include "platform/physics/Physics.h"
-#include "platform/ui/Camera.h"
-#include "platform/ui/Canvas.h"
-#include "platform/ui/GraphicRaycaster.h"
 #include "script/API.h"
 
 bool API::Raycast(const platform::Ray& ray, platform::RaycastHit* hit) { return platform::Physics::Raycast(ray, hit); }

@@ -28,6 +28,12 @@ void DeclareLuaBehaviour(platform::ClassRegistry& registry) {
       .Static("FormatException", &LuaBehaviour::FormatException)
       .Property("AssetPath", [](const LuaBehaviour& self) { return self.AssetPath(); })
       .Property("env", [](const LuaBehaviour& self) { return self.env(); })
+      // A message by name reaches the table's function of that name.
+      .MessageFallback([](LuaBehaviour& self, std::string_view method, std::span<const platform::Value> args) {
+        if (!self.Bound() || !self.table->HasFunction(method)) return false;
+        self.CallMethod(method, platform::ValueList(args.begin(), args.end()));
+        return true;
+      })
       .Register(registry);
 }
 

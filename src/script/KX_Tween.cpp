@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/canvas/RectTransform.h"
+#include "platform/canvas/Slider.h"
+#include "platform/engine/Camera.h"
 #include "platform/engine/Transform.h"
 #include "platform/runtime/ClassRegistry.h"
 #include "platform/tween/TweenEngine.h"
 #include "platform/tween/Tweens.h"
-#include "platform/ui/Camera.h"
-#include "platform/ui/RectTransform.h"
-#include "platform/ui/Slider.h"
 
 namespace {
 

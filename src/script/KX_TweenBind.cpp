@@ -3,13 +3,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/canvas/RectTransform.h"
+#include "platform/canvas/Slider.h"
+#include "platform/engine/Camera.h"
 #include "platform/engine/Transform.h"
 #include "platform/runtime/ClassBuilder.h"
 #include "platform/runtime/HeldTable.h"
 #include "platform/tween/Tween.h"
-#include "platform/ui/Camera.h"
-#include "platform/ui/RectTransform.h"
-#include "platform/ui/Slider.h"
 #include "script/KX_Tween.h"
 #include "script/ScriptClasses.h"
 

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "platform/bundle/AssetBundle.h"
+#include "platform/canvas/EventInterfaces.h"
+#include "platform/canvas/UiEvent.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Math.h"
@@ -15,8 +17,6 @@
 #include "platform/runtime/Delegate.h"
 #include "platform/runtime/HostObject.h"
 #include "platform/runtime/Value.h"
-#include "platform/ui/EventInterfaces.h"
-#include "platform/ui/UiEvent.h"
 
 namespace platform {
 struct ClassInfo;

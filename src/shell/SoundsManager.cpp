@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/engine/Camera.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Random.h"
@@ -9,7 +10,6 @@
 #include "platform/media/AudioListener.h"
 #include "platform/media/AudioSource.h"
 #include "platform/storage/Settings.h"
-#include "platform/ui/Camera.h"
 
 float SoundsManager::_soundvol = 1;
 float SoundsManager::_musicvol = 1;

@@ -2,26 +2,25 @@
 
 #include <memory>
 
+#include "platform/canvas/EventInterfaces.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/GameObject.h"
-#include "platform/ui/EventInterfaces.h"
 
-// The canvas event adapter the scripts hook: each pointer or selection event
-// on its object calls the matching delegate with the object. Handlers added
-// to a delegate run in the order added.
+// The canvas event adapter the scripts hook (Util.AddClick works with it).
+// The event system reaches only its click and submit; down, up, enter,
+// exit and select fire their delegates only when a caller calls the
+// operation, and nothing fires onUpdateSelect. Every delegate gets the
+// adapter's own object (onSubmit: the event data); handlers added to a
+// delegate run in the order added.
 class EventListener : public platform::GameBehaviour,
                       public platform::IPointerClickHandler,
-                      public platform::IPointerDownHandler,
-                      public platform::IPointerEnterHandler,
-                      public platform::IPointerExitHandler,
-                      public platform::IPointerUpHandler,
-                      public platform::ISelectHandler,
-                      public platform::IUpdateSelectedHandler,
+                      public platform::ISubmitHandler,
                       public platform::IClickDelegateSource {
   PLATFORM_CLASS("EventListener")
 
  public:
   using VoidDelegate = platform::GameObjectDelegate;
+  using BaseEventDelegate = platform::MulticastDelegate<void(platform::BaseEventData*)>;
 
   EventListener() = default;
   // A copy (an instantiated template) starts with no handlers: they hold
@@ -35,18 +34,19 @@ class EventListener : public platform::GameBehaviour,
   VoidDelegate onUp;
   VoidDelegate onSelect;
   VoidDelegate onUpdateSelect;
+  BaseEventDelegate onSubmit;
 
   // The adapter on `go`, added first when it has none. Throws
   // std::invalid_argument for a missing or destroyed object.
   static std::shared_ptr<EventListener> Get(platform::GameObject* go);
 
   void OnPointerClick(platform::PointerEventData& eventData) override;
-  void OnPointerDown(platform::PointerEventData& eventData) override;
-  void OnPointerEnter(platform::PointerEventData& eventData) override;
-  void OnPointerExit(platform::PointerEventData& eventData) override;
-  void OnPointerUp(platform::PointerEventData& eventData) override;
-  void OnSelect(platform::BaseEventData& eventData) override;
-  void OnUpdateSelected(platform::BaseEventData& eventData) override;
+  void OnSubmit(platform::BaseEventData& eventData) override;
+  void OnPointerDown(platform::PointerEventData* eventData);
+  void OnPointerEnter(platform::PointerEventData* eventData);
+  void OnPointerExit(platform::PointerEventData* eventData);
+  void OnPointerUp(platform::PointerEventData* eventData);
+  void OnSelect(platform::BaseEventData* eventData);
 
   VoidDelegate& ClickDelegate() override { return onClick; }
 };

@@ -4,5 +4,11 @@ void RegisterUiClasses(platform::ClassRegistry& registry) {
   // Bases come before the classes that name them.
   Lbind::DeclareHallFloatChatMsg(registry);
   Lbind::DeclareEventListener(registry);
+  Lbind::DeclareEventTriggerListener(registry);
+  Lbind::DeclareUUIEventListener(registry);
+  Lbind::DeclareGUIOnClickEvent(registry);
+  Lbind::DeclareGUIOnDownOrUpEvent(registry);
   Lbind::DeclareGifTexture(registry);
+  Lbind::DeclareScreenFitting(registry);
+  Lbind::DeclareCanvasTweeners(registry);
 }

@@ -15,6 +15,12 @@ namespace Lbind {
 // One per class, beside the class.
 void DeclareHallFloatChatMsg(platform::ClassRegistry& registry);
 void DeclareEventListener(platform::ClassRegistry& registry);
+void DeclareEventTriggerListener(platform::ClassRegistry& registry);
+void DeclareUUIEventListener(platform::ClassRegistry& registry);
+void DeclareGUIOnClickEvent(platform::ClassRegistry& registry);
+void DeclareGUIOnDownOrUpEvent(platform::ClassRegistry& registry);
 void DeclareGifTexture(platform::ClassRegistry& registry);
+void DeclareScreenFitting(platform::ClassRegistry& registry);
+void DeclareCanvasTweeners(platform::ClassRegistry& registry);
 
 }  // namespace Lbind

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -425,3 +426,24 @@ TEST_F(ClientAppTest, ADataFolderOfTheUsersIsLeftAsItIsAndAnEarlierVersionsIsSti
 }
 
 }  // namespace
+
+// The last frame of a run on the sample package, as a PNG of the screen's size.
+TEST_F(ClientAppTest, ScreenshotWritesTheLastFrameAsPng) {
+  const fs::path shot = home / "last.png";
+  auto client = Run({"--frames", "5", "--data", (home / "shot-data").string(), "--screenshot", shot.string()});
+  EXPECT_EQ(client.Wait(), 0) << client.err();
+  std::ifstream in(shot, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GT(bytes.size(), 24u) << client.err();
+  EXPECT_EQ(bytes.substr(1, 3), "PNG");
+  const auto word = [&](std::size_t at) {
+    return (static_cast<unsigned char>(bytes[at]) << 24) | (static_cast<unsigned char>(bytes[at + 1]) << 16) |
+           (static_cast<unsigned char>(bytes[at + 2]) << 8) | static_cast<unsigned char>(bytes[at + 3]);
+  };
+  EXPECT_EQ(word(16), 1280u);
+  EXPECT_EQ(word(20), 720u);
+
+  auto refused = Run({"--frames", "1", "--package", EmptyPackage().string(), "--screenshot", "/proc/self/x.png"});
+  EXPECT_EQ(refused.Wait(), 1);
+  EXPECT_NE(refused.err().find("cannot write the screenshot /proc/self/x.png"), std::string::npos) << refused.err();
+}

@@ -11,23 +11,23 @@
 #include <string>
 #include <vector>
 
-#include "support/ScriptFixture.h"
-#include "platform/runtime/HeldTable.h"
 #include "core/Util.h"
 #include "platform/archive/ArchiveFiles.h"
+#include "platform/canvas/Canvas.h"
+#include "platform/canvas/Graphic.h"
+#include "platform/canvas/GraphicRaycaster.h"
+#include "platform/canvas/RectTransform.h"
+#include "platform/engine/Camera.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/Screen.h"
 #include "platform/engine/Transform.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
-#include "platform/ui/Camera.h"
-#include "platform/ui/Canvas.h"
-#include "platform/ui/Graphic.h"
-#include "platform/ui/GraphicRaycaster.h"
-#include "platform/ui/RectTransform.h"
+#include "platform/runtime/HeldTable.h"
 #include "script/KX_API.h"
 #include "support/Files.h"
+#include "support/ScriptFixture.h"
 
 namespace {
 

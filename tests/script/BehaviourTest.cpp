@@ -255,3 +255,32 @@ TEST_F(BehaviourTest, ReStartRunsTheEntryScriptAgainAndSilencesTheOld) {
 }
 
 }  // namespace
+
+// Messages by name reach a script behaviour's table functions as they reach
+// host components; a name the table lacks is no receiver.
+TEST_F(BehaviourTest, MessagesByNameReachTheTableFunctionsOfScriptBehaviours) {
+  scripttest::WriteScript(data() / "lua" / "answers.lua", R"lua(
+    heard = ""
+    local t = {}
+    function t.OnLocalize(arg) heard = heard .. "L(" .. tostring(arg) .. ")" end
+    function t.Beat() heard = heard .. "B" end
+    return t)lua");
+  API::assetRootProvider = API::AssetRootProvider([this] { return std::optional<std::string>(dataText()); });
+  StartEnv();
+  auto root = GameObject::Create("Root");
+  root->AddComponent<LuaBehaviour>()->DoFile("answers");
+  auto child = root->CreateChild("Child");
+  auto behaviour = child->AddComponent<KX_LuaBehaviour>();
+  behaviour->DoFile("answers");
+  log.Clear();
+
+  EXPECT_TRUE(child->SendMessage("OnLocalize", platform::Value("zh_CN")));
+  EXPECT_TRUE(root->BroadcastMessage("OnLocalize", platform::Value(2)));
+  EXPECT_FALSE(root->BroadcastMessage("Absent", {}, platform::SendMessageOptions::DontRequireReceiver));
+  EXPECT_EQ(API::env()->Get("heard").ToString(), "L(zh_CN)L(2)L(2)");
+  EXPECT_TRUE(log.lines().empty());
+
+  behaviour->InvokeRepeating("Beat", 0.1f, 0.1f);
+  frames.steps(3, 0.1);
+  EXPECT_EQ(API::env()->Get("heard").ToString(), "L(zh_CN)L(2)L(2)BBB") << "due at 0.1, 0.2 and 0.3 s";
+}

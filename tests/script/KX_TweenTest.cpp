@@ -2,13 +2,13 @@
 
 #include <memory>
 
-#include "support/ScriptFixture.h"
+#include "platform/canvas/Slider.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
 #include "platform/runtime/Value.h"
 #include "platform/tween/TweenEngine.h"
-#include "platform/ui/Slider.h"
 #include "script/KX_Tween.h"
+#include "support/ScriptFixture.h"
 
 namespace {
 

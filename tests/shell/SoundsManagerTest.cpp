@@ -9,11 +9,11 @@
 
 #include "AudioTestSupport.h"
 #include "ShellTestSupport.h"
+#include "platform/engine/Camera.h"
 #include "platform/engine/GameObject.h"
 #include "platform/media/AudioListener.h"
 #include "platform/media/AudioSource.h"
 #include "platform/storage/Settings.h"
-#include "platform/ui/Camera.h"
 #include "support/FrameDriver.h"
 #include "support/ScratchDir.h"
 

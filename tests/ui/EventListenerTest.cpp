@@ -9,10 +9,10 @@
 
 #include "core/Util.h"
 #include "core/kx.h"
+#include "platform/canvas/EventSystem.h"
 #include "platform/engine/GameObject.h"
 #include "platform/runtime/ClassRegistry.h"
 #include "platform/runtime/Value.h"
-#include "platform/ui/EventSystem.h"
 #include "support/FrameDriver.h"
 #include "support/LogCapture.h"
 #include "ui/EventListener.h"
@@ -61,7 +61,7 @@ class EventListenerTest : public ::testing::Test {
   Calls calls;
 };
 
-TEST_F(EventListenerTest, GetAddsTheAdapterOnceAndEachEventCallsItsDelegateWithTheObject) {
+TEST_F(EventListenerTest, GetAddsTheAdapterOnceAndClickAndItsDirectCallsFireTheirDelegatesWithTheObject) {
   auto go = GameObject::Create("badge");
   auto listener = EventListener::Get(go.get());
   ASSERT_TRUE(listener);
@@ -80,14 +80,21 @@ TEST_F(EventListenerTest, GetAddsTheAdapterOnceAndEachEventCallsItsDelegateWithT
 
   auto child = go->CreateChild("icon");
   EventSystem::Click(*child);  // reaches the adapter of the parent, which names its own object
+  // The event system reaches nothing else of it.
   EventSystem::Down(*go);
   EventSystem::Up(*go);
   EventSystem::Enter(*go);
   EventSystem::Exit(*go);
   EventSystem::SetSelectedGameObject(go.get());
   EventSystem::UpdateSelected();
+  EXPECT_EQ(calls, (Calls{"click badge", "click again badge"}));
+  listener->OnPointerDown(nullptr);
+  listener->OnPointerUp(nullptr);
+  listener->OnPointerEnter(nullptr);
+  listener->OnPointerExit(nullptr);
+  listener->OnSelect(nullptr);
   EXPECT_EQ(calls, (Calls{"click badge", "click again badge", "down badge", "up badge", "enter badge", "exit badge",
-                          "select badge", "update badge"}));
+                          "select badge"}));
 }
 
 TEST_F(EventListenerTest, AddClickAddsTheAdapterWhenMissingAndEveryHookedFunctionRunsInOrder) {

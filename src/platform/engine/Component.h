@@ -111,6 +111,16 @@ class GameBehaviour : public Behaviour {
   void StopCoroutine(int id);
   void StopAllCoroutines();
 
+  // Calls this component's own method `methodName` by name after `time`
+  // seconds of game time (see Invoker); InvokeRepeating then every
+  // `repeatRate` seconds (0 or less: once).
+  void Invoke(std::string_view methodName, float time);
+  void InvokeRepeating(std::string_view methodName, float time, float repeatRate);
+  void CancelInvoke();
+  void CancelInvoke(std::string_view methodName);
+  bool IsInvoking() const;
+  bool IsInvoking(std::string_view methodName) const;
+
  protected:
   GameBehaviour() = default;
   GameBehaviour(const GameBehaviour& other) : Behaviour(other), usedHooks_(other.usedHooks_) {}

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/engine/Component.h"
+#include "platform/engine/Messages.h"
 #include "platform/engine/Transform.h"
 
 namespace platform {
@@ -84,6 +85,13 @@ class GameObject final : public Object {
   static std::shared_ptr<GameObject> Find(std::string_view name);
   static std::shared_ptr<GameObject> FindWithTag(std::string_view tag);
   static std::vector<std::shared_ptr<GameObject>> FindGameObjectsWithTag(std::string_view tag);
+
+  // Messages by method name (Messages.h): to this object's components, or
+  // to those of this object and its active descendants.
+  bool SendMessage(std::string_view method, const Value& value = {},
+                   SendMessageOptions options = SendMessageOptions::RequireReceiver);
+  bool BroadcastMessage(std::string_view method, const Value& value = {},
+                        SendMessageOptions options = SendMessageOptions::RequireReceiver);
 
   GameObject();
   // A scene object's new name is known to Find at once.

@@ -53,6 +53,13 @@ class AndroidHost {
   // The platform's unique identifier of this device; empty when it has none.
   virtual std::string DeviceId() { return {}; }
 
+  // How the internet is reachable now, as the system reports it.
+  enum class Reachability { NotReachable = 0, ViaCarrierDataNetwork = 1, ViaLocalAreaNetwork = 2 };
+  virtual Reachability InternetReachability() { return Reachability::NotReachable; }
+  // Hands a web address (http or https) to the system's URL opener; false
+  // when it was refused or could not be handed over.
+  virtual bool OpenURL(const std::string& /*url*/) { return false; }
+
   // The process-wide host (the Linux one unless another was installed).
   // Installing another invalidates references taken from earlier calls;
   // installing null goes back to the Linux host. Main thread only.

@@ -30,6 +30,8 @@ class LinuxAndroidHost final : public AndroidHost {
   static constexpr int kDeviceLanguageCommand = 14;
   static constexpr int kStoragePermissionCommand = 201;
   static constexpr const char* kProductNameFile = "/sys/devices/virtual/dmi/id/product_name";
+  static constexpr const char* kRouteFile = "/proc/net/route";
+  static constexpr const char* kUrlOpener = "xdg-open";
 
   struct Options {
     PackageInfo package;
@@ -37,6 +39,10 @@ class LinuxAndroidHost final : public AndroidHost {
     // The locale variables; null reads the process environment.
     DeviceLocale::Environment environment;
     std::filesystem::path deviceIdFile = DeviceId::DefaultFile();
+    // The kernel's IPv4 routing table, read at each reachability question.
+    std::filesystem::path routeFile = kRouteFile;
+    // The program that opens web addresses (looked up on PATH when bare).
+    std::string urlOpener = kUrlOpener;
   };
 
   LinuxAndroidHost();
@@ -51,6 +57,17 @@ class LinuxAndroidHost final : public AndroidHost {
                         std::span<const std::string> args) override;
   std::string DeviceModel() override { return deviceModel_; }
   std::string DeviceId() override;
+  // A default route through a mobile-broadband interface ("wwan", "rmnet",
+  // "ppp", "usb") is the carrier's network, any other default route the local
+  // network; no default route: not reachable.
+  Reachability InternetReachability() override;
+  // Only http and https addresses are handed over, as one argument of the
+  // opener program (no shell), which runs on its own; the address is not
+  // logged (it may carry a session key).
+  bool OpenURL(const std::string& url) override;
+
+  // What a routing table in the kernel's text form says of reachability.
+  static Reachability ReachabilityFromRoutes(std::string_view routes);
 
   // The product name in `file` without surrounding white space, or "Linux"
   // when the file is missing, unreadable or blank.
@@ -63,6 +80,8 @@ class LinuxAndroidHost final : public AndroidHost {
   std::string deviceModel_;
   DeviceLocale::Environment environment_;
   platform::DeviceId deviceId_;
+  std::filesystem::path routeFile_;
+  std::string urlOpener_;
   std::mutex reportedMutex_;
   std::set<std::string> reported_;
 };

@@ -55,6 +55,7 @@ class ScriptedAndroidHost final : public AndroidHost {
   void SetDeviceModel(std::string model) { deviceModel_ = std::move(model); }
   void SetDeviceId(std::string id) { deviceId_ = std::move(id); }
   void SetHasActivity(bool hasActivity) { hasActivity_ = hasActivity; }
+  void SetReachability(Reachability reachability) { reachability_ = reachability; }
 
   void CallActivity(int command, int callId, const std::string& data) override;
   void CallActivityMethod(std::string_view method, std::span<const std::string> args) override;
@@ -65,6 +66,13 @@ class ScriptedAndroidHost final : public AndroidHost {
   bool HasActivity() override { return hasActivity_; }
   std::string DeviceModel() override { return deviceModel_; }
   std::string DeviceId() override { return deviceId_; }
+  Reachability InternetReachability() override { return reachability_; }
+  // Records the address and accepts it.
+  bool OpenURL(const std::string& url) override {
+    openedUrls_.push_back(url);
+    return true;
+  }
+  const std::vector<std::string>& openedUrls() const { return openedUrls_; }
 
   const std::vector<ActivityCall>& activityCalls() const { return activityCalls_; }
   const std::vector<MethodCall>& methodCalls() const { return methodCalls_; }
@@ -93,6 +101,8 @@ class ScriptedAndroidHost final : public AndroidHost {
   std::string deviceModel_;
   std::string deviceId_;
   bool hasActivity_ = true;
+  Reachability reachability_ = Reachability::NotReachable;
+  std::vector<std::string> openedUrls_;
 };
 
 }  // namespace platform

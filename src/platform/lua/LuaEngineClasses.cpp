@@ -18,6 +18,11 @@ std::span<const std::string_view> LuaEngineClassList() {
       "Engine.Time",       "Engine.Screen",      "Engine.Input",       "Engine.Touch",       "Engine.TouchPhase",
       "Engine.KeyCode",    "Engine.Application", "Engine.RuntimePlatform", "Engine.Resources", "Engine.TextAsset",
       "Engine.SceneManager", "Engine.Scene",     "Engine.Debug",       "Engine.Random",
+      // The atlas toolkit.
+      "Atlas.UIRoot", "Atlas.UICamera", "Atlas.UIWidget", "Atlas.UILabel", "Atlas.UISprite", "Atlas.UISlicedSprite",
+      "Atlas.UITexture", "Atlas.UIPanel", "Atlas.UIAtlas", "Atlas.UIFont", "Atlas.Localization",
+      "Atlas.IgnoreTimeScale", "Atlas.UITweener", "Atlas.TweenPosition", "Atlas.TweenScale", "Atlas.TweenAlpha",
+      "Atlas.TweenColor",
   };
   return kList;
 }

@@ -662,6 +662,17 @@ class ClassBuilder {
     return *this;
   }
 
+  // Messages of any name answered by the instance's own lookup: f(T& self,
+  // method name, arguments) is true when the instance had a receiver.
+  template <class F>
+  ClassBuilder& MessageFallback(F f) {
+    info_.messageFallback = [f = std::move(f)](const Value& self, std::string_view method,
+                                               std::span<const Value> args) mutable {
+      return f(*detail::Receiver<T>(self), method, args);
+    };
+    return *this;
+  }
+
   ClassInfo Build() { return std::move(info_); }
   // Adds the class to the registry; false when its name was taken.
   bool Register(ClassRegistry& registry) { return registry.Register(std::move(info_)); }

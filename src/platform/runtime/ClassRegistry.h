@@ -135,6 +135,10 @@ struct ClassInfo {
   std::vector<PropertyInfo> properties;
   std::vector<std::pair<std::string, std::int64_t>> enumValues;
   std::vector<MethodInfo> messageHandlers;  // instance handlers of messages sent by method name
+  // For classes whose instances answer messages by a lookup of their own (a
+  // script behaviour asks its table): given the receiver as a Value, the
+  // method name and the arguments, true when the instance had a receiver.
+  std::function<bool(const Value& self, std::string_view method, std::span<const Value> args)> messageFallback;
   const ComponentType* component = nullptr;  // set for component classes
   // Known only because a component of the class was attached, not declared:
   // a later declaration takes its place.

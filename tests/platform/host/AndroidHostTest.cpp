@@ -202,6 +202,66 @@ TEST(LinuxAndroidHost, DeviceModelIsTheTrimmedProductNameOrLinux) {
   EXPECT_EQ(LinuxAndroidHost(PackageInfo{}, dir.File("model", "iPad Pro\n")).DeviceModel(), "iPad Pro");
 }
 
+TEST(LinuxAndroidHost, ReachabilityFollowsTheDefaultRoute) {
+  const std::string header = "Iface\tDestination\tGateway\tFlags\tRefCnt\tUse\tMetric\tMask\tMTU\tWindow\tIRTT\n";
+  auto route = [](const char* iface, const char* destination, const char* flags, const char* metric,
+                  const char* mask) {
+    return std::string(iface) + "\t" + destination + "\t0101A8C0\t" + flags + "\t0\t0\t" + metric + "\t" + mask +
+           "\t0\t0\t0\n";
+  };
+  using R = AndroidHost::Reachability;
+  const std::pair<std::string, R> cases[] = {
+      {"", R::NotReachable},
+      {header, R::NotReachable},
+      {header + route("eth0", "0000A8C0", "0001", "0", "00FFFFFF"), R::NotReachable},  // no default route
+      {header + route("eth0", "00000000", "0003", "100", "00000000"), R::ViaLocalAreaNetwork},
+      {header + route("wlp2s0", "00000000", "0003", "600", "00000000"), R::ViaLocalAreaNetwork},
+      {header + route("wwan0", "00000000", "0003", "700", "00000000"), R::ViaCarrierDataNetwork},
+      {header + route("eth0", "00000000", "0002", "100", "00000000"), R::NotReachable},  // not up
+      {header + route("wwan0", "00000000", "0003", "700", "00000000") + route("eth0", "00000000", "0003", "100", "00000000"),
+       R::ViaLocalAreaNetwork},  // the lower metric wins
+      {header + "eth0 garbage\n", R::NotReachable},
+  };
+  for (const auto& [routes, expected] : cases) {
+    EXPECT_EQ(LinuxAndroidHost::ReachabilityFromRoutes(routes), expected) << routes;
+  }
+  TempDir dir;
+  LinuxAndroidHost::Options options = HostOptions(dir);
+  options.routeFile = dir.File("route", header + route("eth0", "00000000", "0003", "100", "00000000"));
+  EXPECT_EQ(LinuxAndroidHost(options).InternetReachability(), R::ViaLocalAreaNetwork);
+  options.routeFile = dir.path() / "missing";
+  EXPECT_EQ(LinuxAndroidHost(options).InternetReachability(), R::NotReachable);
+}
+
+TEST(LinuxAndroidHost, OnlyWebAddressesReachTheOpenerAsOneArgument) {
+  TempDir dir;
+  const fs::path seen = dir.path() / "seen";
+  const fs::path opener = dir.File("opener", "#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > \"" + seen.string() + ".part\" && mv \"" +
+                                                 seen.string() + ".part\" \"" + seen.string() + "\"\n");
+  fs::permissions(opener, fs::perms::owner_all);
+  LinuxAndroidHost::Options options = HostOptions(dir);
+  options.urlOpener = opener.string();
+  LinuxAndroidHost host(options);
+  support::LogCapture log;
+  for (const char* refused : {"file:///etc/passwd", "javascript:alert(1)", "-n", "https://a b", "", "ftp://x"}) {
+    EXPECT_FALSE(host.OpenURL(refused)) << refused;
+  }
+  EXPECT_FALSE(fs::exists(seen));
+  EXPECT_TRUE(log.Contains("only http and https addresses are opened"));
+  EXPECT_FALSE(log.Contains("passwd"));
+
+  const std::string url = "HTTPS://example.org/x?a=1&b=$(touch%20y);z";
+  ASSERT_TRUE(host.OpenURL(url));
+  // The opener is a separate process: wait for its file, not for a time.
+  for (int i = 0; i < 500 && !fs::exists(seen); ++i) ::usleep(10'000);
+  std::ifstream in(seen);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text, "1|" + url);
+
+  options.urlOpener = (dir.path() / "no-such-opener").string();
+  EXPECT_FALSE(LinuxAndroidHost(options).OpenURL("http://example.org/"));
+}
+
 TEST(LinuxAndroidHost, StoragePermissionIsGrantedThroughTheReplyMessageNextFrame) {
   support::FrameDriver driver;
   auto bridge = MakeBridge();

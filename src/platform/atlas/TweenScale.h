@@ -1,0 +1,34 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/atlas/UITweener.h"
+#include "platform/engine/Math.h"
+#include "platform/engine/Transform.h"
+
+namespace platform {
+
+// Moves its object's local scale from `from` to `to`.
+class TweenScale : public UITweener {
+  PLATFORM_CLASS("Atlas.TweenScale")
+
+ public:
+  TweenScale() = default;
+  // A copy finds its own transform.
+  TweenScale(const TweenScale& other) : UITweener(other), from(other.from), to(other.to) {}
+
+  Vector3 from;
+  Vector3 to;
+
+  // Begin, then from the current local scale to `scale`; a duration of 0 or
+  // less puts the object there at once and leaves the tweener disabled.
+  static std::shared_ptr<TweenScale> Begin(GameObject& go, float duration, Vector3 scale);
+
+ protected:
+  void OnUpdate(float factor, bool isFinished) override;
+
+ private:
+  Transform* mTrans = nullptr;  // its object's transform, kept from the first step
+};
+
+}  // namespace platform

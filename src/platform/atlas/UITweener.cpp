@@ -1,0 +1,39 @@
+#include "platform/atlas/UITweener.h"
+
+#include "platform/tween/TweenerFrame.h"
+
+namespace platform {
+
+void UITweener::Restart(float duration) {
+  cycle.Restart(duration);
+  onFinished = nullptr;
+  eventReceiver.reset();
+  callWhenFinished.clear();
+  SetEnabled(true);
+}
+
+void UITweener::Play(bool forward) {
+  cycle.SetDirection(forward);
+  SetEnabled(true);
+  Step();
+}
+
+void UITweener::Reset() { Sample(cycle.Reset(), false); }
+
+void UITweener::Toggle() {
+  cycle.Toggle();
+  SetEnabled(true);
+}
+
+void UITweener::Sample(float factor, bool isFinished) { OnUpdate(cycle.Ease(factor), isFinished); }
+
+// The first run steps once more, as the toolkit always has.
+void UITweener::Start() { Step(); }
+
+void UITweener::Update() { Step(); }
+
+void UITweener::OnDisable() { cycle.mStarted = false; }
+
+void UITweener::Step() { tween::RunTweenerFrame(*this, clock()); }
+
+}  // namespace platform

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/atlas/IgnoreTimeScale.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Object.h"
+#include "platform/runtime/Delegate.h"
+#include "platform/tween/TweenCycle.h"
+
+namespace platform {
+
+// The atlas toolkit's tweener: every frame while enabled it advances its
+// factor (once, looping or back and forth, after a delay, on real or game
+// time), eases it and hands it to its subclass's OnUpdate. The end of a
+// once-style run calls `onFinished`, sends the message `callWhenFinished`
+// (the tweener as its argument) to `eventReceiver`, and disables the tweener
+// when it ended in its direction of travel.
+class UITweener : public IgnoreTimeScale {
+  PLATFORM_CLASS("Atlas.UITweener")
+
+ public:
+  using Method = tween::TweenCycle::Method;
+  using Style = tween::TweenCycle::Style;
+  using OnFinished = Delegate<void(UITweener*)>;
+
+  OnFinished onFinished;
+  bool ignoreTimeScale = true;
+  int tweenGroup = 0;
+  Handle<GameObject> eventReceiver;
+  std::string callWhenFinished;
+
+  // Settings and state of the run (method, style, curve, delay, duration, factor).
+  tween::TweenCycle cycle;
+
+  float amountPerDelta() { return cycle.amountPerDelta(); }
+  float tweenFactor() const { return cycle.mFactor; }
+  // The direction of travel: forward while the factor grows.
+  bool forward() const { return cycle.mAmountPerDelta >= 0; }
+
+  // Plays from where the factor is, forward or backward, with one step now.
+  void Play(bool forward);
+  // Back to the start of the current direction, sampled.
+  void Reset();
+  // Reverses the direction of travel and enables the tweener.
+  void Toggle();
+  // Eases one factor and applies it.
+  void Sample(float factor, bool isFinished);
+
+  // The object's T (added when missing), restarted over `duration` seconds:
+  // factor 0, style once, the default curve, no finish callback or message;
+  // method, delay and the clock choice are kept. Then enabled.
+  template <class T>
+  static std::shared_ptr<T> Begin(GameObject& go, float duration) {
+    std::shared_ptr<T> tweener = go.GetComponent<T>();
+    if (!tweener) tweener = go.AddComponent<T>();
+    tweener->Restart(duration);
+    return tweener;
+  }
+
+  void Start() override;
+  void Update() override;
+  void OnDisable() override;
+
+ protected:
+  UITweener() = default;
+  UITweener(const UITweener&) = default;
+
+  virtual void OnUpdate(float factor, bool isFinished) = 0;
+
+ private:
+  void Restart(float duration);
+  void Step();
+};
+
+}  // namespace platform

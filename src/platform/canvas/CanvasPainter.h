@@ -1,0 +1,45 @@
+#pragma once
+
+#include "platform/engine/Math.h"
+
+namespace platform {
+
+class Camera;
+class Component;
+class GameObject;
+class Image;
+class RawImage;
+class ScreenBuffer;
+class Text;
+
+// Draws the canvases into the screen when it is read: each enabled root
+// canvas in drawing order, each object depth first (a parent before its
+// children, siblings in order), each enabled graphic of an active object.
+// A mask clips what lies under its object to its rectangle (a rectangle on
+// the screen; the mask's own graphic is drawn when it shows it); canvas
+// groups multiply the alpha of everything under them. Rectangles are placed
+// by their bounds on the screen and sampled at pixel centres; images take
+// the nearest texel of their sprite, tinted by their colour.
+class CanvasPainter {
+ public:
+  static void PaintCanvases(ScreenBuffer& screen);
+
+  void DrawImage(const Image& image);
+  void DrawRawImage(const RawImage& image);
+  void DrawText(const Text& text);
+
+ private:
+  CanvasPainter(ScreenBuffer& screen, const Camera* camera);
+  void Walk(GameObject& object);
+  // The screen rectangle the component's rect transform covers; empty without one.
+  Rect ScreenRectOf(const Component& component) const;
+  Rect Clipped(Rect rect) const;
+  void Blend(int x, int y, Color color);
+
+  ScreenBuffer& screen_;
+  const Camera* camera_;
+  Rect clip_;
+  float alpha_ = 1;
+};
+
+}  // namespace platform

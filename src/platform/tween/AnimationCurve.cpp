@@ -1,0 +1,36 @@
+#include "platform/tween/AnimationCurve.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace platform {
+
+AnimationCurve::AnimationCurve(std::vector<Keyframe> keys) : keys_(std::move(keys)) {
+  std::stable_sort(keys_.begin(), keys_.end(), [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
+}
+
+AnimationCurve AnimationCurve::Linear01() {
+  AnimationCurve curve({{0, 0, 1, 1}, {1, 1, 1, 1}});
+  curve.identity01_ = true;
+  return curve;
+}
+
+float AnimationCurve::Evaluate(float time) const {
+  if (identity01_) return std::clamp(time, 0.0f, 1.0f);
+  if (keys_.empty()) return 0;
+  if (time <= keys_.front().time) return keys_.front().value;
+  if (time >= keys_.back().time) return keys_.back().value;
+  const auto next = std::upper_bound(keys_.begin(), keys_.end(), time,
+                                     [](float t, const Keyframe& key) { return t < key.time; });
+  const Keyframe& a = *(next - 1);
+  const Keyframe& b = *next;
+  const float span = b.time - a.time;
+  if (span <= 0) return b.value;
+  const float s = (time - a.time) / span;
+  const float s2 = s * s;
+  const float s3 = s2 * s;
+  return (2 * s3 - 3 * s2 + 1) * a.value + (s3 - 2 * s2 + s) * span * a.outTangent + (-2 * s3 + 3 * s2) * b.value +
+         (s3 - s2) * span * b.inTangent;
+}
+
+}  // namespace platform

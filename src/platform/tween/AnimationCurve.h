@@ -1,0 +1,37 @@
+#pragma once
+
+#include <vector>
+
+namespace platform {
+
+// One key of a curve: a time, a value and the slopes entering and leaving it.
+struct Keyframe {
+  float time = 0;
+  float value = 0;
+  float inTangent = 0;
+  float outTangent = 0;
+  friend bool operator==(const Keyframe&, const Keyframe&) = default;
+};
+
+// A curve through keys in time order, cubic Hermite between neighbours;
+// before the first key it holds the first value, after the last the last.
+class AnimationCurve {
+ public:
+  AnimationCurve() = default;
+  explicit AnimationCurve(std::vector<Keyframe> keys);
+
+  // Keys (0, 0) and (1, 1) with slope 1: the identity on 0..1.
+  static AnimationCurve Linear01();
+
+  float Evaluate(float time) const;
+  const std::vector<Keyframe>& keys() const { return keys_; }
+  bool empty() const { return keys_.empty(); }
+  friend bool operator==(const AnimationCurve& a, const AnimationCurve& b) { return a.keys_ == b.keys_; }
+
+ private:
+  std::vector<Keyframe> keys_;
+  // The default curve is the identity on 0..1: evaluated without the search.
+  bool identity01_ = false;
+};
+
+}  // namespace platform

@@ -1,0 +1,40 @@
+#include "ui/CANV_UITweener.h"
+
+#include "platform/tween/TweenerFrame.h"
+
+void CANV_UITweener::Restart(float duration) {
+  cycle.Restart(duration);
+  onFinished = nullptr;
+  eventReceiver.reset();
+  callWhenFinished.clear();
+  SetEnabled(true);
+}
+
+void CANV_UITweener::EndAtOnceWhenInstant(float duration) {
+  if (duration > 0) return;
+  Sample(1, true);
+  SetEnabled(false);
+}
+
+void CANV_UITweener::Play(bool forward) {
+  cycle.SetDirection(forward);
+  SetEnabled(true);
+  Step();
+}
+
+void CANV_UITweener::Reset() { Sample(cycle.Reset(), false); }
+
+void CANV_UITweener::Toggle() {
+  cycle.Toggle();
+  SetEnabled(true);
+}
+
+void CANV_UITweener::Sample(float factor, bool isFinished) { OnUpdate(cycle.Ease(factor), isFinished); }
+
+void CANV_UITweener::Start() { Step(); }
+
+void CANV_UITweener::Update() { Step(); }
+
+void CANV_UITweener::OnDisable() { cycle.mStarted = false; }
+
+void CANV_UITweener::Step() { platform::tween::RunTweenerFrame(*this, clock()); }

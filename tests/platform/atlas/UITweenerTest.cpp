@@ -1,0 +1,196 @@
+#include "platform/atlas/UITweener.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/atlas/TweenAlpha.h"
+#include "platform/atlas/TweenColor.h"
+#include "platform/atlas/TweenPosition.h"
+#include "platform/atlas/TweenScale.h"
+#include "platform/atlas/UIPanel.h"
+#include "platform/atlas/UISprite.h"
+#include "platform/engine/ComponentClass.h"
+#include "platform/engine/GameObject.h"
+#include "platform/runtime/ClassRegistry.h"
+#include "platform/engine/Time.h"
+#include "platform/engine/Transform.h"
+#include "support/FrameDriver.h"
+#include "support/LogCapture.h"
+
+using platform::GameObject;
+using platform::UITweener;
+using platform::Vector3;
+
+namespace {
+
+struct Call {
+  float factor;
+  bool finished;
+};
+
+// Notes every factor it is handed.
+class Recorder : public UITweener {
+  PLATFORM_CLASS("Tests.Recorder")
+
+ public:
+  std::vector<Call> calls;
+
+ protected:
+  void OnUpdate(float factor, bool isFinished) override { calls.push_back({factor, isFinished}); }
+};
+
+// Answers the finish message by name.
+class FinishReceiver : public platform::GameBehaviour {
+  PLATFORM_CLASS("Tests.FinishReceiver")
+
+ public:
+  std::vector<UITweener*> done;
+  void OnDone(UITweener* tweener) { done.push_back(tweener); }
+};
+
+class UITweenerTest : public ::testing::Test {
+ protected:
+  UITweenerTest() {
+    platform::ComponentClass<FinishReceiver>()
+        .Method("OnDone", &FinishReceiver::OnDone)
+        .Register(platform::ClassRegistry::Global());
+  }
+
+  support::FrameDriver driver;
+  std::shared_ptr<GameObject> object = GameObject::Create("Tweened");
+};
+
+TEST_F(UITweenerTest, BeginRunsOnRealTimeToTheEndThenCallsBackAndDisables) {
+  platform::Time::SetTimeScale(0);  // real time: the game's time scale does not matter
+  const auto tweener = UITweener::Begin<Recorder>(*object, 0.1f);
+  std::vector<std::string> order;
+  tweener->onFinished = UITweener::OnFinished([&](UITweener* t) {
+    order.push_back("finished");
+    EXPECT_EQ(t, tweener.get());
+    EXPECT_TRUE(tweener->calls.back().finished);  // sampled before the callback
+  });
+  driver.steps(6, 0.02);
+  ASSERT_FALSE(tweener->calls.empty());
+  EXPECT_FALSE(tweener->calls.front().finished);
+  EXPECT_FALSE(tweener->enabled());
+  EXPECT_EQ(order, std::vector<std::string>{"finished"});
+  const Call last = tweener->calls.back();
+  EXPECT_EQ(last.factor, 1.0f);
+  EXPECT_TRUE(last.finished);
+  for (std::size_t i = 0; i + 1 < tweener->calls.size(); ++i) EXPECT_FALSE(tweener->calls[i].finished) << i;
+  const std::size_t count = tweener->calls.size();
+  driver.steps(3, 0.02);
+  EXPECT_EQ(tweener->calls.size(), count);  // stays still once disabled
+}
+
+TEST_F(UITweenerTest, TheFinishMessageGoesByNameToTheReceiverWithTheTweener) {
+  const auto receiverObject = GameObject::Create("Receiver");
+  const auto receiver = receiverObject->AddComponent<FinishReceiver>();
+  const auto tweener = UITweener::Begin<Recorder>(*object, 0.05f);
+  tweener->eventReceiver = receiverObject;
+  tweener->callWhenFinished = "OnDone";
+  driver.steps(2, 0.02);
+  EXPECT_TRUE(receiver->done.empty());
+  driver.steps(2, 0.02);
+  EXPECT_EQ(receiver->done, std::vector<UITweener*>{tweener.get()});
+
+  // A receiver without such a handler, or one destroyed meanwhile, is no error.
+  support::LogCapture log(platform::LogLevel::Warning);
+  UITweener::Begin<Recorder>(*object, 0.05f)->eventReceiver = receiverObject;
+  tweener->callWhenFinished = "NoSuchHandler";
+  driver.steps(4, 0.02);
+  tweener->Play(true);
+  tweener->Reset();
+  tweener->eventReceiver = receiverObject;
+  tweener->callWhenFinished = "OnDone";
+  platform::Object::Destroy(receiverObject.get());
+  driver.steps(5, 0.02);
+  EXPECT_EQ(receiver->done.size(), 1u);
+  EXPECT_TRUE(log.texts().empty());
+}
+
+TEST_F(UITweenerTest, GameTimeFollowsTheTimeScaleAndDelayCountsFromTheFirstStep) {
+  const auto tweener = UITweener::Begin<Recorder>(*object, 1.0f);
+  tweener->ignoreTimeScale = false;
+  tweener->cycle.delay = 0.1f;
+  platform::Time::SetTimeScale(0);
+  driver.steps(5, 0.05);
+  EXPECT_TRUE(tweener->calls.empty());  // game time stands still
+  platform::Time::SetTimeScale(1);
+  driver.step(0.05);
+  EXPECT_TRUE(tweener->calls.empty());  // still inside the delay
+  driver.steps(2, 0.05);
+  ASSERT_FALSE(tweener->calls.empty());
+  EXPECT_GT(tweener->tweenFactor(), 0.0f);
+  EXPECT_LT(tweener->tweenFactor(), 0.2f);
+}
+
+TEST_F(UITweenerTest, BeginAgainRestartsAndClearsTheFinishSettings) {
+  auto tweener = UITweener::Begin<Recorder>(*object, 0.2f);
+  tweener->cycle.method = UITweener::Method::EaseIn;
+  tweener->callWhenFinished = "OnDone";
+  tweener->eventReceiver = object;
+  tweener->onFinished = UITweener::OnFinished([](UITweener*) {});
+  tweener->cycle.style = UITweener::Style::Loop;
+  driver.steps(3, 0.03);
+  const auto again = UITweener::Begin<Recorder>(*object, 0.5f);
+  EXPECT_EQ(again, tweener);  // one per object
+  EXPECT_EQ(again->tweenFactor(), 0.0f);
+  EXPECT_EQ(again->cycle.style, UITweener::Style::Once);
+  EXPECT_EQ(again->cycle.method, UITweener::Method::EaseIn);  // kept
+  EXPECT_TRUE(again->callWhenFinished.empty());
+  EXPECT_FALSE(again->eventReceiver);
+  EXPECT_FALSE(again->onFinished);
+  EXPECT_TRUE(again->enabled());
+}
+
+TEST_F(UITweenerTest, PlayBackwardResetAndToggle) {
+  const auto tweener = UITweener::Begin<Recorder>(*object, 0.1f);
+  driver.steps(10, 0.02);
+  ASSERT_FALSE(tweener->enabled());
+  tweener->Play(false);  // one step at once, then every frame back to 0
+  EXPECT_TRUE(tweener->enabled());
+  driver.steps(10, 0.02);
+  EXPECT_FALSE(tweener->enabled());
+  EXPECT_EQ(tweener->calls.back().factor, 0.0f);
+  EXPECT_TRUE(tweener->calls.back().finished);
+
+  tweener->calls.clear();
+  tweener->Reset();  // backwards: back to 1
+  ASSERT_EQ(tweener->calls.size(), 1u);
+  EXPECT_EQ(tweener->calls[0].factor, 1.0f);
+  EXPECT_FALSE(tweener->calls[0].finished);
+  tweener->Toggle();  // turn round
+  EXPECT_TRUE(tweener->forward());
+  EXPECT_TRUE(tweener->enabled());
+}
+
+TEST_F(UITweenerTest, PropertyTweenersMoveScaleFadeAndColour) {
+  object->transform()->SetLocalPosition({1, 2, 3});
+  const auto move = platform::TweenPosition::Begin(*object, 0.1f, {11, 2, 3});
+  driver.step(0.05);
+  EXPECT_GT(object->transform()->localPosition().x, 1.0f);
+  EXPECT_LT(object->transform()->localPosition().x, 11.0f);
+  driver.steps(5, 0.05);
+  EXPECT_EQ(object->transform()->localPosition(), (Vector3{11, 2, 3}));
+
+  platform::TweenScale::Begin(*object, 0, {2, 2, 2});  // at once
+  EXPECT_EQ(object->transform()->localScale(), (Vector3{2, 2, 2}));
+  EXPECT_FALSE(object->GetComponent<platform::TweenScale>()->enabled());
+
+  const auto sprite = object->AddComponent<platform::UISprite>();
+  platform::TweenAlpha::Begin(*object, 0, 0.25f);
+  EXPECT_FLOAT_EQ(sprite->alpha(), 0.25f);
+  platform::TweenColor::Begin(*object, 0, {1, 0, 0, 1});
+  EXPECT_EQ(sprite->color, (platform::Color{1, 0, 0, 1}));
+
+  const auto panelObject = GameObject::Create("Panel");
+  const auto panel = panelObject->AddComponent<platform::UIPanel>();
+  platform::TweenAlpha::Begin(*panelObject, 0, 0.5f);  // no widget: the panel fades
+  EXPECT_FLOAT_EQ(panel->alpha, 0.5f);
+}
+
+}  // namespace
