@@ -9,4 +9,7 @@ void RegisterUiClasses(platform::ClassRegistry& registry) {
   Lbind::DeclareGUIOnClickEvent(registry);
   Lbind::DeclareGUIOnDownOrUpEvent(registry);
   Lbind::DeclareGifTexture(registry);
+  Lbind::DeclareTweenFunc(registry);
+  Lbind::DeclareFixedTweenFunc(registry);
+  Lbind::DeclareHidePanel(registry);
 }

@@ -20,5 +20,8 @@ void DeclareUUIEventListener(platform::ClassRegistry& registry);
 void DeclareGUIOnClickEvent(platform::ClassRegistry& registry);
 void DeclareGUIOnDownOrUpEvent(platform::ClassRegistry& registry);
 void DeclareGifTexture(platform::ClassRegistry& registry);
+void DeclareTweenFunc(platform::ClassRegistry& registry);
+void DeclareFixedTweenFunc(platform::ClassRegistry& registry);
+void DeclareHidePanel(platform::ClassRegistry& registry);
 
 }  // namespace Lbind
