@@ -33,6 +33,25 @@ class ScreenBuffer {
   Color Pixel(int x, int y) const;
   // Lays `color` over the pixel at (x, y) (from the bottom-left) by its alpha.
   void Blend(int x, int y, Color color);
+  // The same for 8-bit red, green, blue and alpha, for a pass's inner loops;
+  // (x, y) must lie on the screen.
+  void BlendBytes(int x, int y, std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a) {
+    if (a == 0) return;
+    std::uint8_t* at = &rgba_[(static_cast<std::size_t>(height_ - 1 - y) * static_cast<std::size_t>(width_) +
+                               static_cast<std::size_t>(x)) * 4];
+    if (a == 255) {
+      at[0] = r;
+      at[1] = g;
+      at[2] = b;
+      at[3] = 255;
+      return;
+    }
+    const unsigned keep = 255u - a;
+    at[0] = static_cast<std::uint8_t>((r * a + at[0] * keep + 127) / 255);
+    at[1] = static_cast<std::uint8_t>((g * a + at[1] * keep + 127) / 255);
+    at[2] = static_cast<std::uint8_t>((b * a + at[2] * keep + 127) / 255);
+    at[3] = static_cast<std::uint8_t>(a + (at[3] * keep + 127) / 255);
+  }
 
   ScreenBuffer() = default;
 
