@@ -155,28 +155,45 @@ void CanvasPainter::DrawImage(const Image& image) {
   const bool filled = image.type == Image::Type::Filled && image.fillAmount() < 1;
   const Rect r = sprite != nullptr ? sprite->rect() : Rect{};
   const std::uint8_t* texels = texture != nullptr ? texture->rgba().data() : nullptr;
-  EachRow(Clipped(area), [&](int y, int x0, int x1) {
-    const float fy = (static_cast<float>(y) + 0.5f - area.y) / area.height;
-    int row = 0;
-    if (texels != nullptr) {
-      const float v = (r.y + fy * r.height) / static_cast<float>(texture->height());
-      row = texture->height() - 1 -
-            std::clamp(static_cast<int>(v * static_cast<float>(texture->height())), 0, texture->height() - 1);
-    }
+  const Rect clipped = Clipped(area);
+  const int x0 = static_cast<int>(std::ceil(clipped.x - 0.5f));
+  const int x1 = static_cast<int>(std::ceil(clipped.x + clipped.width - 0.5f));
+  if (x1 <= x0) return;
+  // The texel column of each screen column, found once.
+  std::vector<int> columns;
+  if (texels != nullptr) {
+    columns.reserve(static_cast<std::size_t>(x1 - x0));
     for (int x = x0; x < x1; ++x) {
       const float fx = (static_cast<float>(x) + 0.5f - area.x) / area.width;
-      if (filled && !image.FillCovers({fx, fy})) continue;
-      if (texels == nullptr) {
-        screen_.BlendBytes(x, y, static_cast<std::uint8_t>(tr), static_cast<std::uint8_t>(tg),
-                           static_cast<std::uint8_t>(tb), static_cast<std::uint8_t>(ta));
+      const float u = (r.x + fx * r.width) / static_cast<float>(texture->width());
+      columns.push_back(std::clamp(static_cast<int>(u * static_cast<float>(texture->width())), 0, texture->width() - 1) * 4);
+    }
+  }
+  const bool white = tr == 255 && tg == 255 && tb == 255 && ta == 255;
+  EachRow(clipped, [&](int y, int, int) {
+    const float fy = (static_cast<float>(y) + 0.5f - area.y) / area.height;
+    std::uint8_t* out = screen_.Row(y) + static_cast<std::size_t>(x0) * 4;
+    const std::uint8_t* texelRow = nullptr;
+    if (texels != nullptr) {
+      const float v = (r.y + fy * r.height) / static_cast<float>(texture->height());
+      const int row = texture->height() - 1 -
+                      std::clamp(static_cast<int>(v * static_cast<float>(texture->height())), 0, texture->height() - 1);
+      texelRow = texels + static_cast<std::size_t>(row) * static_cast<std::size_t>(texture->width()) * 4;
+    }
+    for (int x = x0; x < x1; ++x, out += 4) {
+      if (filled && !image.FillCovers({(static_cast<float>(x) + 0.5f - area.x) / area.width, fy})) continue;
+      if (texelRow == nullptr) {
+        ScreenBuffer::BlendBytes(out, static_cast<std::uint8_t>(tr), static_cast<std::uint8_t>(tg),
+                                 static_cast<std::uint8_t>(tb), static_cast<std::uint8_t>(ta));
         continue;
       }
-      const float u = (r.x + fx * r.width) / static_cast<float>(texture->width());
-      const int column = std::clamp(static_cast<int>(u * static_cast<float>(texture->width())), 0, texture->width() - 1);
-      const std::uint8_t* t = texels + (static_cast<std::size_t>(row) * static_cast<std::size_t>(texture->width()) +
-                                        static_cast<std::size_t>(column)) * 4;
-      screen_.BlendBytes(x, y, static_cast<std::uint8_t>(t[0] * tr / 255), static_cast<std::uint8_t>(t[1] * tg / 255),
-                         static_cast<std::uint8_t>(t[2] * tb / 255), static_cast<std::uint8_t>(t[3] * ta / 255));
+      const std::uint8_t* t = texelRow + columns[static_cast<std::size_t>(x - x0)];
+      if (white) {
+        ScreenBuffer::BlendBytes(out, t[0], t[1], t[2], t[3]);
+      } else {
+        ScreenBuffer::BlendBytes(out, static_cast<std::uint8_t>(t[0] * tr / 255), static_cast<std::uint8_t>(t[1] * tg / 255),
+                                 static_cast<std::uint8_t>(t[2] * tb / 255), static_cast<std::uint8_t>(t[3] * ta / 255));
+      }
     }
   });
 }

@@ -46,8 +46,13 @@ const ScreenBuffer* ScreenBuffer::Capture() {
 void ScreenBuffer::Reset(int width, int height) {
   width_ = width;
   height_ = height;
-  rgba_.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4, 0);
-  for (std::size_t i = 3; i < rgba_.size(); i += 4) rgba_[i] = 255;
+  const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+  rgba_.resize(pixels * 4);
+  // Opaque black: each pixel's fourth byte set.
+  for (std::size_t i = 0; i < rgba_.size(); i += 4) {
+    rgba_[i] = rgba_[i + 1] = rgba_[i + 2] = 0;
+    rgba_[i + 3] = 255;
+  }
 }
 
 Color ScreenBuffer::Pixel(int x, int y) const {

@@ -33,12 +33,15 @@ class ScreenBuffer {
   Color Pixel(int x, int y) const;
   // Lays `color` over the pixel at (x, y) (from the bottom-left) by its alpha.
   void Blend(int x, int y, Color color);
-  // The same for 8-bit red, green, blue and alpha, for a pass's inner loops;
-  // (x, y) must lie on the screen.
-  void BlendBytes(int x, int y, std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a) {
+  // The bytes of the pixel at (0, y) (from the bottom), the row's pixels
+  // following it; y must lie on the screen.
+  std::uint8_t* Row(int y) {
+    return &rgba_[static_cast<std::size_t>(height_ - 1 - y) * static_cast<std::size_t>(width_) * 4];
+  }
+  // The same as Blend for 8-bit red, green, blue and alpha, for a pass's
+  // inner loops, onto the pixel's bytes.
+  static void BlendBytes(std::uint8_t* at, std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a) {
     if (a == 0) return;
-    std::uint8_t* at = &rgba_[(static_cast<std::size_t>(height_ - 1 - y) * static_cast<std::size_t>(width_) +
-                               static_cast<std::size_t>(x)) * 4];
     if (a == 255) {
       at[0] = r;
       at[1] = g;
