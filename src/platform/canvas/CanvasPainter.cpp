@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -179,6 +180,13 @@ void CanvasPainter::DrawImage(const Image& image) {
       const int row = texture->height() - 1 -
                       std::clamp(static_cast<int>(v * static_cast<float>(texture->height())), 0, texture->height() - 1);
       texelRow = texels + static_cast<std::size_t>(row) * static_cast<std::size_t>(texture->width()) * 4;
+    }
+    if (texelRow == nullptr && ta == 255 && !filled) {
+      // An opaque plain rectangle: the row is its colour.
+      const std::uint8_t colour[4] = {static_cast<std::uint8_t>(tr), static_cast<std::uint8_t>(tg),
+                                      static_cast<std::uint8_t>(tb), 255};
+      for (int x = x0; x < x1; ++x, out += 4) std::memcpy(out, colour, 4);
+      return;
     }
     for (int x = x0; x < x1; ++x, out += 4) {
       if (filled && !image.FillCovers({(static_cast<float>(x) + 0.5f - area.x) / area.width, fy})) continue;
