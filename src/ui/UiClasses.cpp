@@ -11,4 +11,7 @@ void RegisterUiClasses(platform::ClassRegistry& registry) {
   Lbind::DeclareGifTexture(registry);
   Lbind::DeclareScreenFitting(registry);
   Lbind::DeclareCanvasTweeners(registry);
+  Lbind::DeclareTweenFunc(registry);
+  Lbind::DeclareFixedTweenFunc(registry);
+  Lbind::DeclareHidePanel(registry);
 }

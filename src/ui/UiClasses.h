@@ -22,5 +22,8 @@ void DeclareGUIOnDownOrUpEvent(platform::ClassRegistry& registry);
 void DeclareGifTexture(platform::ClassRegistry& registry);
 void DeclareScreenFitting(platform::ClassRegistry& registry);
 void DeclareCanvasTweeners(platform::ClassRegistry& registry);
+void DeclareTweenFunc(platform::ClassRegistry& registry);
+void DeclareFixedTweenFunc(platform::ClassRegistry& registry);
+void DeclareHidePanel(platform::ClassRegistry& registry);
 
 }  // namespace Lbind

@@ -3,12 +3,12 @@
 #include <memory>
 #include <vector>
 
+#include "platform/engine/Camera.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Object.h"
 
 namespace platform {
 
-class Camera;
 class RectTransform;
 
 enum class RenderMode {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -40,6 +42,18 @@ Color Sample(const Texture2D& texture, float u, float v) {
   const int x = std::clamp(static_cast<int>(u * static_cast<float>(texture.width())), 0, texture.width() - 1);
   const int y = std::clamp(static_cast<int>(v * static_cast<float>(texture.height())), 0, texture.height() - 1);
   return texture.GetPixel(x, texture.height() - 1 - y);
+}
+
+std::uint8_t Byte(float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+
+// Each pixel row whose centres lie inside the rectangle, with its columns [x0, x1).
+template <class Visit>
+void EachRow(Rect rect, const Visit& visit) {
+  const int x0 = static_cast<int>(std::ceil(rect.x - 0.5f));
+  const int x1 = static_cast<int>(std::ceil(rect.x + rect.width - 0.5f));
+  const int y0 = static_cast<int>(std::ceil(rect.y - 0.5f));
+  const int y1 = static_cast<int>(std::ceil(rect.y + rect.height - 0.5f));
+  for (int y = y0; y < y1; ++y) visit(y, x0, x1);
 }
 
 // Pixel rows and columns whose centres lie inside the rectangle.
@@ -135,19 +149,60 @@ void CanvasPainter::DrawImage(const Image& image) {
     }
   }
   const Texture2D* texture = sprite != nullptr ? sprite->texture().get() : nullptr;
-  const Color color = image.color();
-  EachPixel(Clipped(area), [&](int x, int y) {
-    const Vector2 f{(static_cast<float>(x) + 0.5f - area.x) / area.width,
-                    (static_cast<float>(y) + 0.5f - area.y) / area.height};
-    if (!image.FillCovers(f)) return;
-    if (texture == nullptr || texture->width() <= 0 || texture->height() <= 0) {
-      Blend(x, y, color);
+  if (texture != nullptr && (texture->width() <= 0 || texture->height() <= 0)) texture = nullptr;
+  Color tint = image.color();
+  tint.a *= alpha_;
+  const unsigned tr = Byte(tint.r), tg = Byte(tint.g), tb = Byte(tint.b), ta = Byte(tint.a);
+  const bool filled = image.type == Image::Type::Filled && image.fillAmount() < 1;
+  const Rect r = sprite != nullptr ? sprite->rect() : Rect{};
+  const std::uint8_t* texels = texture != nullptr ? texture->rgba().data() : nullptr;
+  const Rect clipped = Clipped(area);
+  const int x0 = static_cast<int>(std::ceil(clipped.x - 0.5f));
+  const int x1 = static_cast<int>(std::ceil(clipped.x + clipped.width - 0.5f));
+  if (x1 <= x0) return;
+  // The texel column of each screen column, found once.
+  std::vector<int> columns;
+  if (texels != nullptr) {
+    columns.reserve(static_cast<std::size_t>(x1 - x0));
+    for (int x = x0; x < x1; ++x) {
+      const float fx = (static_cast<float>(x) + 0.5f - area.x) / area.width;
+      const float u = (r.x + fx * r.width) / static_cast<float>(texture->width());
+      columns.push_back(std::clamp(static_cast<int>(u * static_cast<float>(texture->width())), 0, texture->width() - 1) * 4);
+    }
+  }
+  const bool white = tr == 255 && tg == 255 && tb == 255 && ta == 255;
+  EachRow(clipped, [&](int y, int, int) {
+    const float fy = (static_cast<float>(y) + 0.5f - area.y) / area.height;
+    std::uint8_t* out = screen_.Row(y) + static_cast<std::size_t>(x0) * 4;
+    const std::uint8_t* texelRow = nullptr;
+    if (texels != nullptr) {
+      const float v = (r.y + fy * r.height) / static_cast<float>(texture->height());
+      const int row = texture->height() - 1 -
+                      std::clamp(static_cast<int>(v * static_cast<float>(texture->height())), 0, texture->height() - 1);
+      texelRow = texels + static_cast<std::size_t>(row) * static_cast<std::size_t>(texture->width()) * 4;
+    }
+    if (texelRow == nullptr && ta == 255 && !filled) {
+      // An opaque plain rectangle: the row is its colour.
+      const std::uint8_t colour[4] = {static_cast<std::uint8_t>(tr), static_cast<std::uint8_t>(tg),
+                                      static_cast<std::uint8_t>(tb), 255};
+      for (int x = x0; x < x1; ++x, out += 4) std::memcpy(out, colour, 4);
       return;
     }
-    const Rect r = sprite->rect();
-    const float u = (r.x + f.x * r.width) / static_cast<float>(texture->width());
-    const float v = (r.y + f.y * r.height) / static_cast<float>(texture->height());
-    Blend(x, y, Tint(color, Sample(*texture, u, v)));
+    for (int x = x0; x < x1; ++x, out += 4) {
+      if (filled && !image.FillCovers({(static_cast<float>(x) + 0.5f - area.x) / area.width, fy})) continue;
+      if (texelRow == nullptr) {
+        ScreenBuffer::BlendBytes(out, static_cast<std::uint8_t>(tr), static_cast<std::uint8_t>(tg),
+                                 static_cast<std::uint8_t>(tb), static_cast<std::uint8_t>(ta));
+        continue;
+      }
+      const std::uint8_t* t = texelRow + columns[static_cast<std::size_t>(x - x0)];
+      if (white) {
+        ScreenBuffer::BlendBytes(out, t[0], t[1], t[2], t[3]);
+      } else {
+        ScreenBuffer::BlendBytes(out, static_cast<std::uint8_t>(t[0] * tr / 255), static_cast<std::uint8_t>(t[1] * tg / 255),
+                                 static_cast<std::uint8_t>(t[2] * tb / 255), static_cast<std::uint8_t>(t[3] * ta / 255));
+      }
+    }
   });
 }
 

@@ -66,14 +66,20 @@ bool Deliver(Component& component, const Answer& answer, std::string_view name, 
   const Value self(std::static_pointer_cast<HostObject>(component.shared_from_this()));
   try {
     if (answer.method != nullptr) {
-      std::vector<Value> call;
-      call.reserve(args.size() + 1);
-      call.push_back(self);
       // A handler without parameters takes the message without its argument.
-      if (TakesCount(*answer.method, args.size()) || !TakesCount(*answer.method, 0)) {
-        call.insert(call.end(), args.begin(), args.end());
+      const bool withArgs = TakesCount(*answer.method, args.size()) || !TakesCount(*answer.method, 0);
+      const std::size_t count = 1 + (withArgs ? args.size() : 0);
+      // Messages carry one argument or none: no allocation for those.
+      Value few[2];
+      std::vector<Value> many;
+      Value* call = few;
+      if (count > 2) {
+        many.resize(count);
+        call = many.data();
       }
-      InvokeMethod(*answer.method, call);
+      call[0] = self;
+      for (std::size_t i = 1; i < count; ++i) call[i] = args[i - 1];
+      InvokeMethod(*answer.method, std::span<const Value>(call, count));
       return true;
     }
     return answer.fallback->messageFallback(self, name, args);

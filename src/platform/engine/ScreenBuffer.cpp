@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Screen.h"
@@ -46,8 +47,15 @@ const ScreenBuffer* ScreenBuffer::Capture() {
 void ScreenBuffer::Reset(int width, int height) {
   width_ = width;
   height_ = height;
-  rgba_.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4, 0);
-  for (std::size_t i = 3; i < rgba_.size(); i += 4) rgba_[i] = 255;
+  const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+  rgba_.resize(pixels * 4);
+  // Opaque black: the first row pixel by pixel, then copies of it.
+  const std::uint8_t black[4] = {0, 0, 0, 255};
+  const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
+  for (std::size_t i = 0; i < rowBytes; i += 4) std::memcpy(&rgba_[i], black, 4);
+  for (std::size_t row = 1; row < static_cast<std::size_t>(height); ++row) {
+    std::memcpy(&rgba_[row * rowBytes], rgba_.data(), rowBytes);
+  }
 }
 
 Color ScreenBuffer::Pixel(int x, int y) const {

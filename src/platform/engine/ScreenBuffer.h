@@ -33,6 +33,28 @@ class ScreenBuffer {
   Color Pixel(int x, int y) const;
   // Lays `color` over the pixel at (x, y) (from the bottom-left) by its alpha.
   void Blend(int x, int y, Color color);
+  // The bytes of the pixel at (0, y) (from the bottom), the row's pixels
+  // following it; y must lie on the screen.
+  std::uint8_t* Row(int y) {
+    return &rgba_[static_cast<std::size_t>(height_ - 1 - y) * static_cast<std::size_t>(width_) * 4];
+  }
+  // The same as Blend for 8-bit red, green, blue and alpha, for a pass's
+  // inner loops, onto the pixel's bytes.
+  static void BlendBytes(std::uint8_t* at, std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a) {
+    if (a == 0) return;
+    if (a == 255) {
+      at[0] = r;
+      at[1] = g;
+      at[2] = b;
+      at[3] = 255;
+      return;
+    }
+    const unsigned keep = 255u - a;
+    at[0] = static_cast<std::uint8_t>((r * a + at[0] * keep + 127) / 255);
+    at[1] = static_cast<std::uint8_t>((g * a + at[1] * keep + 127) / 255);
+    at[2] = static_cast<std::uint8_t>((b * a + at[2] * keep + 127) / 255);
+    at[3] = static_cast<std::uint8_t>(a + (at[3] * keep + 127) / 255);
+  }
 
   ScreenBuffer() = default;
 

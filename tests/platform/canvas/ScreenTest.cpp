@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -104,7 +105,13 @@ TEST_F(ScreenTest, ASmallScreenDrawsImagesMasksAndTextInOrder) {
       {34, 2, {0, 255, 0}, "the sprite's opaque texel"},
       {37, 2, {0, 0, 255}, "its transparent one"},
   };
-  for (const Point& p : points) EXPECT_EQ(FromPng(*image, p.x, p.y), p.expected) << p.what;
+  for (const Point& p : points) {
+    const Rgb got = FromPng(*image, p.x, p.y);
+    // Blending rounds in 8 bits: a channel may be one off the exact half.
+    EXPECT_TRUE(std::abs(got.r - p.expected.r) <= 1 && std::abs(got.g - p.expected.g) <= 1 &&
+                std::abs(got.b - p.expected.b) <= 1)
+        << p.what << ": " << got.r << "," << got.g << "," << got.b;
+  }
 }
 
 TEST_F(ScreenTest, GroupsFadeWhatIsUnderThemAndFilledImagesDrawTheirShare) {

@@ -1,0 +1,172 @@
+// The screens' hot paths beside their floors: a click through the event
+// system to a script delegate beside a bare protected call of the same
+// function; a message broadcast down 5,000 objects beside a plain
+// depth-first walk calling each receiver; one draw of a screen covered by
+// 200 images beside a copy of the screen's bytes.
+
+#include <lua.hpp>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "BenchRatio.h"
+#include "app/ClassRegistration.h"
+#include "platform/canvas/Canvas.h"
+#include "platform/canvas/EventSystem.h"
+#include "platform/canvas/Image.h"
+#include "platform/canvas/RectTransform.h"
+#include "platform/canvas/Sprite.h"
+#include "platform/engine/Clock.h"
+#include "platform/engine/ComponentClass.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Screen.h"
+#include "platform/engine/ScreenBuffer.h"
+#include "platform/lua/LuaState.h"
+#include "platform/media/Texture2D.h"
+#include "platform/runtime/ClassRegistry.h"
+#include "script/API.h"
+#include "script/Lua.h"
+#include "ui/EventListener.h"
+
+namespace {
+
+// A receiver of the broadcast, declared to the registry like any component.
+class Receiver : public platform::GameBehaviour {
+  PLATFORM_CLASS("Bench.Receiver")
+
+ public:
+  long ticks = 0;
+  virtual void Tick() { ++ticks; }
+};
+
+struct Fixture {
+  Fixture() : engine(std::make_shared<platform::ManualClock>()) {
+    app::RegisterAllClasses(platform::ClassRegistry::Global());
+    platform::ComponentClass<Receiver>().Message("Tick", &Receiver::Tick).Register(platform::ClassRegistry::Global());
+    env = API::env();
+    env->init({});
+    engine.Frame();
+
+    button = platform::GameObject::Create("button");
+    env->Set("button", platform::Value(std::static_pointer_cast<platform::HostObject>(button)));
+    const platform::LuaResult loaded = env->state().DoString(R"(
+      count = 0
+      function OnClick(go) count = count + 1 end
+      EventListener.Get(button).onClick = OnClick)");
+    if (!loaded.ok) {
+      std::fprintf(stderr, "bench script failed: %s\n", loaded.Describe().c_str());
+      std::exit(1);
+    }
+
+    tree = platform::GameObject::Create("tree");
+    for (int i = 0; i < 50; ++i) {
+      auto branch = tree->CreateChild("branch");
+      branch->AddComponent<Receiver>();
+      for (int j = 0; j < 99; ++j) branch->CreateChild("leaf")->AddComponent<Receiver>();
+    }
+
+    platform::Screen::SetResolution(1280, 720);
+    canvas = platform::GameObject::Create("Canvas");
+    canvas->AddComponent<platform::Canvas>();
+    auto texture = std::make_shared<platform::Texture2D>(64, 72);
+    auto sprite = platform::Sprite::Create(texture);
+    // 20 × 10 images of 64 × 72 pixels cover the screen once.
+    for (int row = 0; row < 10; ++row) {
+      for (int column = 0; column < 20; ++column) {
+        auto item = canvas->CreateChild("item");
+        auto rect = item->AddComponent<platform::RectTransform>();
+        rect->SetSizeDelta({64, 72});
+        rect->SetAnchoredPosition({-640 + 32 + 64.0f * static_cast<float>(column), -360 + 36 + 72.0f * static_cast<float>(row)});
+        auto image = item->AddComponent<platform::Image>();
+        if ((row + column) % 2 == 0) image->SetSprite(sprite);
+      }
+    }
+  }
+  ~Fixture() { API::CleanLuaEnv(); }
+
+  platform::Engine engine;
+  std::shared_ptr<Lua> env;
+  std::shared_ptr<platform::GameObject> button;
+  std::shared_ptr<platform::GameObject> tree;
+  std::shared_ptr<platform::GameObject> canvas;
+};
+
+Fixture& Shared() {
+  static Fixture fixture;
+  return fixture;
+}
+
+void BM_ClickToScriptDelegate(benchmark::State& s) {
+  platform::GameObject& button = *Shared().button;
+  for (auto _ : s) benchmark::DoNotOptimize(platform::EventSystem::Click(button));
+}
+BENCHMARK(BM_ClickToScriptDelegate);
+
+// The floor: the same function called once with the same object.
+void BM_BareProtectedCall(benchmark::State& s) {
+  lua_State* L = Shared().env->state().handle();
+  lua_getglobal(L, "OnClick");
+  const int function = luaL_ref(L, LUA_REGISTRYINDEX);
+  lua_getglobal(L, "button");
+  const int object = luaL_ref(L, LUA_REGISTRYINDEX);
+  for (auto _ : s) {
+    lua_rawgeti(L, LUA_REGISTRYINDEX, function);
+    lua_rawgeti(L, LUA_REGISTRYINDEX, object);
+    benchmark::DoNotOptimize(lua_pcall(L, 1, 0, 0));
+  }
+  luaL_unref(L, LUA_REGISTRYINDEX, function);
+  luaL_unref(L, LUA_REGISTRYINDEX, object);
+}
+BENCHMARK(BM_BareProtectedCall);
+
+void BM_BroadcastMessage5000(benchmark::State& s) {
+  platform::GameObject& tree = *Shared().tree;
+  for (auto _ : s) benchmark::DoNotOptimize(tree.BroadcastMessage("Tick", {}, platform::SendMessageOptions::DontRequireReceiver));
+}
+BENCHMARK(BM_BroadcastMessage5000);
+
+void Walk(platform::GameObject& object) {
+  if (!object.activeInHierarchy()) return;
+  for (const auto& component : object.components()) {
+    if (auto* receiver = dynamic_cast<Receiver*>(component.get())) receiver->Tick();
+  }
+  for (platform::Transform* child : object.transform()->children()) Walk(*child->gameObject());
+}
+
+// The floor: a depth-first walk calling each receiver directly.
+void BM_PlainDepthFirstWalk5000(benchmark::State& s) {
+  platform::GameObject& tree = *Shared().tree;
+  for (auto _ : s) Walk(tree);
+}
+BENCHMARK(BM_PlainDepthFirstWalk5000);
+
+void BM_DrawScreenOf200Images(benchmark::State& s) {
+  Shared();
+  for (auto _ : s) benchmark::DoNotOptimize(platform::ScreenBuffer::Capture());
+}
+BENCHMARK(BM_DrawScreenOf200Images);
+
+// The floor: copying the screen's bytes once.
+void BM_CopyScreenBytes(benchmark::State& s) {
+  const std::vector<std::uint8_t> from(1280 * 720 * 4, 7);
+  std::vector<std::uint8_t> to(from.size());
+  for (auto _ : s) {
+    std::memcpy(to.data(), from.data(), from.size());
+    benchmark::DoNotOptimize(to.data());
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_CopyScreenBytes);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return bench::RunWithRatios(argc, argv,
+                              {{"BM_ClickToScriptDelegate", "BM_BareProtectedCall"},
+                               {"BM_BroadcastMessage5000", "BM_PlainDepthFirstWalk5000"},
+                               {"BM_DrawScreenOf200Images", "BM_CopyScreenBytes"}});
+}
