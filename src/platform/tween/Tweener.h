@@ -7,10 +7,11 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/GameObject.h"
 #include "platform/runtime/Delegate.h"
+#include "platform/tween/TweenCycle.h"
 
 namespace platform {
 
-// The one tweener cycle both UI toolkits' tweeners run: time becomes a
+// A tweener component on the cycle both UI toolkits share (TweenCycle): time becomes a
 // factor that an easing and an optional curve shape and the subclass applies
 // (OnUpdate). Every frame while enabled (and once more when it first runs):
 // the delta is real time in whole milliseconds (the remainder carried, a
@@ -22,8 +23,8 @@ namespace platform {
 // so the next enabling waits the delay again. Main thread only.
 class Tweener : public GameBehaviour {
  public:
-  enum class Method { Linear = 0, EaseIn = 1, EaseOut = 2, EaseInOut = 3, BounceIn = 4, BounceOut = 5 };
-  enum class Style { Once = 0, Loop = 1, PingPong = 2 };
+  using Method = tween::TweenCycle::Method;
+  using Style = tween::TweenCycle::Style;
   using OnFinished = Delegate<void(Tweener*)>;
   // An animation curve over 0..1; empty is the identity (the default curve's keys).
   using Curve = std::function<float(float)>;
@@ -40,12 +41,15 @@ class Tweener : public GameBehaviour {
   std::shared_ptr<GameObject> eventReceiver;
   std::string callWhenFinished;
 
+  // The cycle both toolkits' tweeners share; it follows the fields above.
+  tween::TweenCycle cycle;
+
   // Factor per second, its sign the direction; a changed duration resets it forward.
   float amountPerDelta();
-  float tweenFactor() const { return mFactor; }
+  float tweenFactor() const { return cycle.mFactor; }
   // The real time of the last measurement and the delta handed out.
-  float realTime() const { return mRt; }
-  float realTimeDelta() const { return mTimeDelta; }
+  float realTime() const { return clock_.mRt; }
+  float realTimeDelta() const { return clock_.mTimeDelta; }
 
   void Play(bool forward);
   void Reset();
@@ -77,20 +81,14 @@ class Tweener : public GameBehaviour {
   Tweener() = default;
   Tweener(const Tweener& other) = default;
   void Restart(float newDuration);
-  // The real-time delta of this step.
-  float UpdateRealTimeDelta();
   void Step();
 
-  float mRt = 0;
-  float mTimeStart = 0;
-  float mTimeDelta = 0;
-  float mActual = 0;
-  bool mTimeStarted = false;
-  bool mStarted = false;
-  float mStartTime = 0;
-  float mDuration = 0;
-  float mAmountPerDelta = 1;
-  float mFactor = 0;
+ private:
+  // The fields above are what scripts and callers set; the shared cycle
+  // takes them before each use (the curve stays a function, applied after).
+  void Sync();
+
+  tween::RealTimeDelta clock_;
 };
 
 }  // namespace platform
