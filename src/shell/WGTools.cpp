@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <span>
 
+#include "core/FrameDelayCall.h"
 #include "platform/canvas/Image.h"
 #include "platform/canvas/RectTransform.h"
 #include "platform/canvas/Text.h"
@@ -161,4 +162,18 @@ void WGTools::changeButtUI(const platform::Transform* transform, platform::Color
   if (transform == nullptr) return;
   ColourChild<platform::Image>(transform, "Image", colour);
   ColourChild<platform::Text>(transform, "Text", colour);
+}
+
+void WGTools::changeButtState(platform::Behaviour* listener, float duration, bool state) {
+  if (listener == nullptr || !listener->IsAlive()) return;
+  if (duration <= 0) {
+    listener->SetEnabled(state);
+    return;
+  }
+  std::weak_ptr<platform::Object> weak = listener->weak_from_this();
+  FrameDelayCall::AddTime(FrameDelayCall::DelayCall([weak, state] {
+                            auto held = std::dynamic_pointer_cast<platform::Behaviour>(weak.lock());
+                            if (held && held->IsAlive()) held->SetEnabled(state);
+                          }),
+                          duration);
 }

@@ -8,6 +8,7 @@
 #include "platform/runtime/HostObject.h"
 
 namespace platform {
+class Behaviour;
 class GameObject;
 class RectTransform;
 class Transform;
@@ -91,4 +92,9 @@ class WGTools {
   static void changeButtUI(const platform::Transform* transform, bool show, platform::Color colour);
   // A button's children "Image" and "Text" both in `colour`.
   static void changeButtUI(const platform::Transform* transform, platform::Color colour);
+  // Switches a button's listener component (the screens' event-trigger
+  // listener; any behaviour, so this layer names no type above it) on or
+  // off: at once for a duration of 0 or less, else after that many seconds
+  // of real time, unless the listener is gone by then. No listener: nothing.
+  static void changeButtState(platform::Behaviour* listener, float duration, bool state);
 };

@@ -39,6 +39,7 @@ void DeclareWGTools(platform::ClassRegistry& registry) {
       .Static("MoveXPanel", &WGTools::MoveXPanel)
       .Static("changeButtUI", [](platform::Transform* t, bool show, platform::Color c) { WGTools::changeButtUI(t, show, c); })
       .Static("changeButtUI", [](platform::Transform* t, platform::Color c) { WGTools::changeButtUI(t, c); })
+      .Static("changeButtState", &WGTools::changeButtState)
       .Register(registry);
 }
 

@@ -200,4 +200,28 @@ TEST(PlatformExtension, LookupsByTypeAndByCode) {
   EXPECT_EQ(P::NomalizePlatformName(P::PLATFORM_ANDROID_MK), "谷歌应用商店");
 }
 
+class ButtonListener : public platform::GameBehaviour {
+  PLATFORM_CLASS("Tests.ButtonListener")
+};
+
+// A button's listener is switched at once, or after its delay in real time,
+// and not at all once it is gone.
+TEST_F(WGToolsTest, ButtonStateChangesAtOnceOrAfterItsDelay) {
+  auto button = platform::GameObject::Create("Button");
+  auto listener = button->AddComponent<ButtonListener>();
+  WGTools::changeButtState(nullptr, 0, false);  // no listener: nothing
+  WGTools::changeButtState(listener.get(), 0, false);
+  EXPECT_FALSE(listener->enabled());
+  WGTools::changeButtState(listener.get(), 0.5f, true);
+  driver.step(0.25);
+  EXPECT_FALSE(listener->enabled());
+  driver.step(0.3);
+  EXPECT_TRUE(listener->enabled()) << "on after half a second";
+
+  WGTools::changeButtState(listener.get(), 0.5f, false);
+  platform::Object::Destroy(button);
+  driver.steps(3, 0.3);
+  EXPECT_FALSE(listener->IsAlive()) << "the delayed switch finds it gone and does nothing";
+}
+
 }  // namespace
