@@ -35,7 +35,8 @@ AssetKind KindOf(const std::string& extension) {
       {".json", AssetKind::Template}, {".txt", AssetKind::Text},     {".lua", AssetKind::Text},
       {".xml", AssetKind::Text},      {".csv", AssetKind::Text},     {".png", AssetKind::Texture},
       {".jpg", AssetKind::Texture},   {".jpeg", AssetKind::Texture}, {".ogg", AssetKind::Audio},
-      {".wav", AssetKind::Audio},     {".mp3", AssetKind::Audio}};
+      {".wav", AssetKind::Audio},     {".mp3", AssetKind::Audio},    {".atlas", AssetKind::Atlas},
+      {".font", AssetKind::Font}};
   auto at = kinds.find(Lower(extension));
   return at == kinds.end() ? AssetKind::Bytes : at->second;
 }
@@ -64,6 +65,26 @@ std::vector<std::string> ReadDependencies(const fs::path& file) {
     names.push_back(Lower(line.substr(first)));
   }
   return names;
+}
+
+// Atlases and fonts are drawn from a texture of their own bundle: one that
+// names a missing texture would only fail when a screen asks for it.
+void CheckTextureNames(const fs::path& folder, const Bundle& bundle, Outcome& outcome) {
+  std::set<std::string, std::less<>> textures;
+  for (const platform::BundleEntry& entry : bundle.file.entries) {
+    if (entry.kind == AssetKind::Texture) textures.insert(entry.name);
+  }
+  for (const platform::BundleEntry& entry : bundle.file.entries) {
+    if (entry.kind != AssetKind::Atlas && entry.kind != AssetKind::Font) continue;
+    const nlohmann::json json = nlohmann::json::parse(entry.bytes, nullptr, false);
+    const auto texture = json.is_object() ? json.find("texture") : json.end();
+    if (!json.is_object() || texture == json.end() || !texture->is_string()) {
+      outcome.errors.push_back((folder / entry.name).string() + ": needs a JSON object naming its \"texture\"");
+    } else if (!textures.contains(texture->get<std::string>())) {
+      outcome.errors.push_back((folder / entry.name).string() + ": no texture " + texture->get<std::string>() +
+                               " in bundle " + bundle.name);
+    }
+  }
 }
 
 // One bundle folder: its assets in name order (so builds repeat byte for
@@ -106,6 +127,7 @@ void ReadBundle(const fs::path& folder, Bundle& bundle, Outcome& outcome) {
     total += entry.bytes.size();
     bundle.file.entries.push_back(std::move(entry));
   }
+  CheckTextureNames(folder, bundle, outcome);
   if (bundle.file.entries.size() > platform::BundleFile::kMaxEntries || total >= platform::BundleFile::kMaxFileBytes) {
     outcome.errors.push_back(folder.string() + ": more than one bundle file can hold");
   }

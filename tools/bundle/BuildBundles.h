@@ -9,7 +9,11 @@ namespace bundletool {
 // ("hall", or "skin.hd" for the "hd" variant of "skin"). Every file in it is
 // an asset named by its path inside the folder without the extension; the
 // extension gives its kind (.json template, .txt/.lua/.xml/.csv text,
-// .png/.jpg/.jpeg texture, .ogg/.wav/.mp3 audio, anything else bytes).
+// .png/.jpg/.jpeg texture, .ogg/.wav/.mp3 audio, .atlas atlas, .font bitmap
+// font, anything else bytes). An atlas or font is JSON naming a texture of
+// the same bundle (see platform/bundle/BundleAssets.h); as names drop the
+// extension, the texture needs a name of its own ("ui/atlas_tex.png" for
+// "ui/atlas.atlas").
 // A file ".dependencies" in a bundle folder lists the bundles it needs, one
 // a line, in load order. Files and folders starting with "." are not assets.
 struct Options {

@@ -2,12 +2,18 @@
 
 #include <filesystem>
 
+#include "platform/atlas/UIAtlas.h"
+#include "platform/atlas/UIFont.h"
 #include "platform/bundle/AssetBundleManifest.h"
+#include "platform/bundle/BundleAssets.h"
+#include "platform/canvas/Sprite.h"
 #include "platform/bundle/TemplateData.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
+#include "platform/media/AudioClip.h"
+#include "platform/media/Texture2D.h"
 #include "platform/runtime/ClassRegistry.h"
 
 namespace platform {
@@ -15,6 +21,10 @@ namespace platform {
 namespace {
 
 std::string FileName(const std::string& path) { return std::filesystem::path(path).filename().string(); }
+
+std::span<const std::uint8_t> AsBytes(const std::string& bytes) {
+  return {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()};
+}
 
 }  // namespace
 
@@ -61,38 +71,105 @@ Value AssetBundle::LoadAsset(std::string_view asset, const ClassRegistry& regist
   auto found = assets_.find(asset);
   if (found == assets_.end()) return {};
   const BundleEntry& entry = found->second;
-  Value value;
+  Value value = Made(entry, registry);
+  // A failed asset is not remembered: each request says so again.
+  if (!value.IsNull()) taken_.emplace(entry.name, value);
+  return value;
+}
+
+Value AssetBundle::Made(const BundleEntry& entry, const ClassRegistry& registry) {
+  std::string error;
   switch (entry.kind) {
     case AssetKind::Text:
-      value = Value(entry.bytes);
-      break;
+      return Value(entry.bytes);
     case AssetKind::Template: {
-      std::string error;
-      std::shared_ptr<GameObject> root = TemplateData::Build(entry.bytes, registry, error);
-      if (!root) {
-        Log::Error("AssetBundle " + name_ + ": the asset " + entry.name + ": " + error);
-        return {};
-      }
+      std::shared_ptr<GameObject> root = TemplateData::Build(
+          entry.bytes, registry, error,
+          [this, &registry](std::string_view asset, const ParamSpec& type) {
+            return ResolveForField(asset, type, registry);
+          });
+      if (!root) break;
       builtTemplates_.emplace(entry.name, root);
-      value = Value(std::static_pointer_cast<HostObject>(root));
-      break;
+      return Value(std::static_pointer_cast<HostObject>(root));
     }
     case AssetKind::Manifest: {
-      std::string error;
       std::shared_ptr<AssetBundleManifest> manifest = AssetBundleManifest::Parse(entry.bytes, error);
-      if (!manifest) {
-        Log::Error("AssetBundle " + name_ + ": the asset " + entry.name + ": " + error);
-        return {};
-      }
-      value = Value(std::static_pointer_cast<HostObject>(manifest));
-      break;
+      if (!manifest) break;
+      return Value(std::static_pointer_cast<HostObject>(manifest));
+    }
+    case AssetKind::Audio: {
+      // FromBytes logs its own error, naming the clip.
+      std::shared_ptr<AudioClip> clip = AudioClip::FromBytes(entry.name, AsBytes(entry.bytes));
+      return clip ? Value(clip) : Value();
+    }
+    case AssetKind::Atlas: {
+      std::shared_ptr<UIAtlas> atlas = bundleassets::ParseAtlas(
+          entry.name, entry.bytes, [this](std::string_view name) { return LoadTexture(name); }, error);
+      if (!atlas) break;
+      return Value(atlas);
+    }
+    case AssetKind::Font: {
+      std::shared_ptr<UIFont> font = bundleassets::ParseFont(
+          entry.name, entry.bytes, [this](std::string_view name) { return LoadTexture(name); }, error);
+      if (!font) break;
+      return Value(font);
     }
     default:
-      value = Value::FromBytes(ByteVector(entry.bytes.begin(), entry.bytes.end()));
-      break;
+      return Value::FromBytes(ByteVector(entry.bytes.begin(), entry.bytes.end()));
   }
-  taken_.emplace(entry.name, value);
-  return value;
+  Log::Error("AssetBundle " + name_ + ": the asset " + entry.name + ": " + error);
+  return {};
+}
+
+std::shared_ptr<Texture2D> AssetBundle::LoadTexture(std::string_view asset) {
+  if (unloaded_) return nullptr;
+  if (auto it = textures_.find(asset); it != textures_.end()) return it->second;
+  auto found = assets_.find(asset);
+  if (found == assets_.end() || found->second.kind != AssetKind::Texture) return nullptr;
+  auto texture = std::make_shared<Texture2D>(2, 2, TextureFormat::RGBA32, false);
+  std::string error;
+  if (!texture->LoadImage(AsBytes(found->second.bytes), &error)) {
+    Log::Error("AssetBundle " + name_ + ": the asset " + found->second.name + ": " + error);
+    return nullptr;
+  }
+  textures_.emplace(found->second.name, texture);
+  return texture;
+}
+
+std::shared_ptr<Sprite> AssetBundle::LoadSprite(std::string_view asset) {
+  if (unloaded_) return nullptr;
+  if (auto it = sprites_.find(asset); it != sprites_.end()) return it->second;
+  std::shared_ptr<Texture2D> texture = LoadTexture(asset);
+  if (!texture) return nullptr;
+  std::shared_ptr<Sprite> sprite = Sprite::Create(texture);
+  sprites_.emplace(std::string(asset), sprite);
+  return sprite;
+}
+
+std::optional<Value> AssetBundle::ResolveForField(std::string_view asset, const ParamSpec& type,
+                                                  const ClassRegistry& registry) {
+  auto found = assets_.find(asset);
+  if (found == assets_.end()) return std::nullopt;
+  auto fits = [&type](const Value& value) -> std::optional<Value> {
+    std::shared_ptr<HostObject> object = value.AsObject();
+    if (object && (type.accepts == nullptr || type.accepts(*object))) return value;
+    return std::nullopt;
+  };
+  switch (found->second.kind) {
+    case AssetKind::Texture:
+      if (auto texture = LoadTexture(asset)) {
+        if (auto value = fits(Value(texture))) return value;
+        return fits(Value(LoadSprite(asset)));
+      }
+      return std::nullopt;
+    case AssetKind::Audio:
+    case AssetKind::Atlas:
+    case AssetKind::Font:
+      return fits(LoadAsset(asset, registry));
+    default:
+      // Templates are not field values (and one naming itself would never end).
+      return std::nullopt;
+  }
 }
 
 void AssetBundle::Unload(bool unloadAllLoadedObjects) {
@@ -100,6 +177,8 @@ void AssetBundle::Unload(bool unloadAllLoadedObjects) {
   unloaded_ = true;
   assets_.clear();
   taken_.clear();
+  textures_.clear();
+  sprites_.clear();
   // Kept templates stay with the bundle object, so the last holder's drop
   // still lets them go (see the destructor).
   if (unloadAllLoadedObjects) {

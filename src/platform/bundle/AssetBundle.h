@@ -19,11 +19,18 @@ namespace platform {
 
 class ClassRegistry;
 class GameObject;
+class Sprite;
+struct ParamSpec;
+class Texture2D;
 
 // A loaded bundle file: its named assets, handed out on request. A template
 // is built from its data on the first request and the same tree is handed
-// out after that; texts come out as texts, everything else as bytes, the
-// manifest as an AssetBundleManifest. Main thread only.
+// out after that; texts come out as texts, audio as an AudioClip, atlases
+// as a UIAtlas, fonts as a UIFont, the manifest as an AssetBundleManifest,
+// everything else (textures too) as bytes. A texture is had as a texture or
+// as a sprite over the whole of it by asking for it so. Each asset is made
+// once and the same object handed out after that. A template's fields that
+// name an asset (see TemplateData.h) get it from this bundle. Main thread only.
 class AssetBundle final : public HostObject {
   PLATFORM_CLASS("Engine.AssetBundle")
 
@@ -45,16 +52,27 @@ class AssetBundle final : public HostObject {
   // The asset, or none when the bundle holds no such asset (or is unloaded).
   Value LoadAsset(std::string_view asset, const ClassRegistry& registry);
   Value LoadAsset(std::string_view asset);
+  // A texture entry as a texture, or as a sprite over all of it; null (and a
+  // logged error when it cannot be decoded) for anything else.
+  std::shared_ptr<Texture2D> LoadTexture(std::string_view asset);
+  std::shared_ptr<Sprite> LoadSprite(std::string_view asset);
   // Lets go of the bundle's data. With `unloadAllLoadedObjects` the
   // templates taken from it are released too; without, whoever took one
   // keeps it working.
   void Unload(bool unloadAllLoadedObjects);
 
  private:
+  // The value a template field of `type` gets for the asset; none when the
+  // bundle has no such asset or none that fits.
+  std::optional<Value> ResolveForField(std::string_view asset, const ParamSpec& type, const ClassRegistry& registry);
+  Value Made(const BundleEntry& entry, const ClassRegistry& registry);
+
   std::string name_;
   std::map<std::string, BundleEntry, std::less<>> assets_;
   std::map<std::string, std::shared_ptr<GameObject>, std::less<>> builtTemplates_;
   std::map<std::string, Value, std::less<>> taken_;
+  std::map<std::string, std::shared_ptr<Texture2D>, std::less<>> textures_;
+  std::map<std::string, std::shared_ptr<Sprite>, std::less<>> sprites_;
   bool unloaded_ = false;
 };
 

@@ -82,7 +82,7 @@ std::optional<BundleFile> BundleFile::Parse(std::span<const std::uint8_t> bytes,
     std::uint32_t size = 0;
     std::span<const std::uint8_t> name;
     std::span<const std::uint8_t> data;
-    if (!in.U8(kind) || kind > static_cast<std::uint8_t>(AssetKind::Manifest)) {
+    if (!in.U8(kind) || kind > static_cast<std::uint8_t>(AssetKind::Font)) {
       error = "bad asset kind in entry " + std::to_string(i);
       return std::nullopt;
     }

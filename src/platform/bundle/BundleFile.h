@@ -17,6 +17,8 @@ enum class AssetKind : std::uint8_t {
   Texture = 3,   // PNG or JPEG bytes
   Audio = 4,     // an audio clip's file bytes
   Manifest = 5,  // the bundle manifest as JSON (see AssetBundleManifest.h)
+  Atlas = 6,     // named sprite rectangles over a texture entry, as JSON (see BundleAssets.h)
+  Font = 7,      // a bitmap font's glyph table over a texture entry, as JSON (see BundleAssets.h)
 };
 
 struct BundleEntry {
@@ -27,7 +29,8 @@ struct BundleEntry {
 
 // The bundle file: "PVAB", a version byte (1), a 32-bit little-endian entry
 // count, then per entry a kind byte, a 16-bit name length, the name, a
-// 32-bit data length and the data. Names are unique within a file.
+// 32-bit data length and the data. Names are unique within a file. Newer
+// kinds only add kind numbers, so older files read as they always did.
 struct BundleFile {
   static constexpr std::string_view kMagic = "PVAB";
   static constexpr std::uint8_t kVersion = 1;

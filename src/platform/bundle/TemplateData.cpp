@@ -17,6 +17,7 @@ using Json = nlohmann::json;
 
 struct Builder {
   const ClassRegistry& registry;
+  const TemplateData::AssetResolver& resolveAsset;
   int objects = 0;
 
   static Vector3 ReadVector(const Json& node, const char* key, Vector3 fallback) {
@@ -35,7 +36,14 @@ struct Builder {
     if (property == nullptr || property->readOnly()) {
       throw std::runtime_error("the class " + info.fullName + " has no writable field '" + field + "'");
     }
-    std::optional<Value> decoded = FromJson(value.dump());
+    std::optional<Value> decoded;
+    if (value.is_string() && property->type.kind == ParamKind::Object) {
+      const std::string asset = value.get<std::string>();
+      if (resolveAsset) decoded = resolveAsset(asset, property->type);
+      if (!decoded) throw std::runtime_error("the field '" + field + "' names no fitting asset '" + asset + "'");
+    } else {
+      decoded = FromJson(value.dump());
+    }
     if (!decoded) throw std::runtime_error("the field '" + field + "' cannot be read");
     property->set(Value(std::static_pointer_cast<HostObject>(component)), *decoded);
   }
@@ -80,12 +88,12 @@ struct Builder {
 }  // namespace
 
 std::shared_ptr<GameObject> TemplateData::Build(std::string_view json, const ClassRegistry& registry,
-                                                std::string& error) {
+                                                std::string& error, const AssetResolver& resolveAsset) {
   std::shared_ptr<GameObject> root;
   try {
     const Json node = Json::parse(json, nullptr, true, false);
     root = GameObject::CreateTemplate(node.at("name").get<std::string>());
-    Builder builder{registry};
+    Builder builder{registry, resolveAsset};
     builder.Fill(*root, node, 0);
     return root;
   } catch (const std::exception& e) {
