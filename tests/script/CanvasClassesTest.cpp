@@ -76,6 +76,11 @@ TEST_F(CanvasClassesTest, ScriptsSetAndReadBackControls) {
   EXPECT_EQ(panel->GetComponent<platform::Text>()->text, "Jackpot");
   EXPECT_FALSE(panel->GetComponent<platform::Button>()->interactable());
   EXPECT_FLOAT_EQ(panel->GetComponent<platform::ScrollRect>()->normalizedPosition().x, 0.75f);
+  // A click listener a script adds runs when the button fires, and is taken off again.
+  Run("clicks = 0 onClicked = function() clicks = clicks + 1 end button.onClick:AddListener(onClicked)");
+  panel->GetComponent<platform::Button>()->onClick.Invoke();
+  Run("button.onClick:Invoke() button.onClick:RemoveListener(onClicked) button.onClick:Invoke()");
+  EXPECT_EQ(Text("return clicks"), "2");
   EXPECT_NE(Fails("image.sprite = label").find("bad value for 'Engine.UI.Image.sprite'"), std::string::npos);
 }
 

@@ -15,12 +15,59 @@
 #include "platform/engine/ComponentClass.h"
 #include "platform/engine/ValueBox.h"
 #include "platform/runtime/ClassBuilder.h"
+#include "platform/runtime/DelegateConvert.h"
+#include "platform/runtime/HostObject.h"
 
 namespace platform {
 
+namespace {
+
+// A button's click event as the scripts hold it: it keeps the button alive
+// no longer than the button's object does, and a destroyed button's event
+// takes and fires nothing.
+class ButtonClickedEvent final : public HostObject {
+  PLATFORM_CLASS("Engine.UI.Button.ButtonClickedEvent")
+
+ public:
+  using Listener = Button::ButtonClickedEvent::Listener;
+  explicit ButtonClickedEvent(const Button& button)
+      : button_(std::static_pointer_cast<Button>(std::const_pointer_cast<Object>(button.shared_from_this()))) {}
+  bool IsAlive() const override { return Owner() != nullptr; }
+
+  void AddListener(Listener listener) {
+    if (Button* b = Owner()) b->onClick.AddListener(std::move(listener));
+  }
+  bool RemoveListener(const Listener& listener) {
+    Button* b = Owner();
+    return b != nullptr && b->onClick.RemoveListener(listener);
+  }
+  void RemoveAllListeners() {
+    if (Button* b = Owner()) b->onClick.RemoveAllListeners();
+  }
+  void Invoke() {
+    if (Button* b = Owner()) b->onClick.Invoke();
+  }
+
+ private:
+  Button* Owner() const {
+    std::shared_ptr<Button> b = button_.lock();
+    return b && b->IsAlive() ? b.get() : nullptr;
+  }
+  std::weak_ptr<Button> button_;
+};
+
+}  // namespace
+
 void DeclareCanvasControls(ClassRegistry& registry) {
+  ClassBuilder<ButtonClickedEvent>()
+      .Method("AddListener", &ButtonClickedEvent::AddListener)
+      .Method("RemoveListener", &ButtonClickedEvent::RemoveListener)
+      .Method("RemoveAllListeners", &ButtonClickedEvent::RemoveAllListeners)
+      .Method("Invoke", &ButtonClickedEvent::Invoke)
+      .Register(registry);
   ComponentClass<Button>()
       .Property("interactable", &Button::interactable, &Button::SetInteractable)
+      .Property("onClick", [](const Button& b) { return std::make_shared<ButtonClickedEvent>(b); })
       .Register(registry);
   ComponentClass<ToggleGroup>()
       .Field("allowSwitchOff", &ToggleGroup::allowSwitchOff)
