@@ -8,6 +8,7 @@
 #include "model/ModelClasses.h"
 #include "net/NetClasses.h"
 #include "platform/atlas/AtlasClasses.h"
+#include "platform/canvas/CanvasClasses.h"
 #include "platform/engine/EngineClasses.h"
 #include "platform/engine/Log.h"
 #include "platform/lua/LuaEngineClasses.h"
@@ -28,6 +29,7 @@ bool RegisterAllClasses(platform::ClassRegistry& registry) {
   platform::RegisterMediaClasses(registry);
   platform::RegisterPhysicsClasses(registry);
   platform::RegisterAtlasClasses(registry);
+  platform::RegisterCanvasClasses(registry);
   RegisterCoreClasses(registry);
   RegisterModelClasses(registry);
   RegisterNetClasses(registry);

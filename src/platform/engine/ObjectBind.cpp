@@ -1,11 +1,14 @@
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/EngineClasses.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Messages.h"
 #include "platform/engine/ValueBox.h"
 #include "platform/engine/World.h"
 #include "platform/runtime/ClassBuilder.h"
@@ -150,6 +153,31 @@ void ComponentLookups(ClassBuilder<T>& b, Owner owner) {
       .Method("CompareTag", [owner](const T& self, std::string_view tag) { return owner(self).CompareTag(tag); });
 }
 
+// SendMessage and BroadcastMessage, which objects and components share: with
+// no argument, one argument, or one and the receiver option (0: a receiver is
+// required, 1: not).
+SendMessageOptions OptionsOf(int options) {
+  if (options != 0 && options != 1) throw ScriptError("the send option must be 0 or 1, not " + std::to_string(options));
+  return static_cast<SendMessageOptions>(options);
+}
+
+template <class T, class Owner>
+void MessageSenders(ClassBuilder<T>& b, Owner owner) {
+  using Sender = bool (*)(GameObject&, std::string_view, std::span<const Value>, SendMessageOptions);
+  const auto declare = [&b, owner](const char* name, Sender send) {
+    b.Method(name, [owner, send](T& self, std::string_view method) { send(owner(self), method, {}, SendMessageOptions::RequireReceiver); })
+        .Method(name,
+                [owner, send](T& self, std::string_view method, const Value& arg) {
+                  send(owner(self), method, std::span<const Value>(&arg, 1), SendMessageOptions::RequireReceiver);
+                })
+        .Method(name, [owner, send](T& self, std::string_view method, const Value& arg, int options) {
+          send(owner(self), method, std::span<const Value>(&arg, 1), OptionsOf(options));
+        });
+  };
+  declare("SendMessage", &Messages::Send);
+  declare("BroadcastMessage", &Messages::Broadcast);
+}
+
 void DeclareObject(ClassRegistry& registry) {
   ClassBuilder<Object>(std::string(kObjectClassName))
       .Property("name", [](const Object& o) { return o.name(); },
@@ -189,6 +217,16 @@ void DeclareObject(ClassRegistry& registry) {
       .Register(registry);
 }
 
+// Delayed calls belong to behaviours that run each frame; a bare behaviour
+// (a collider, a graphic) has none.
+template <class B>
+auto& Game(B& behaviour) {
+  using G = std::conditional_t<std::is_const_v<B>, const GameBehaviour, GameBehaviour>;
+  auto* game = dynamic_cast<G*>(&behaviour);
+  if (game == nullptr) throw ScriptError("a " + std::string(behaviour.ClassName()) + " makes no delayed calls");
+  return *game;
+}
+
 void DeclareComponent(ClassRegistry& registry) {
   ClassBuilder<Component> component{std::string(kComponentClassName)};
   component.Base(std::string(kObjectClassName))
@@ -197,12 +235,22 @@ void DeclareComponent(ClassRegistry& registry) {
       .Property("tag", [](const Component& c) { return c.tag(); },
                 [](Component& c, std::string tag) { ObjectOf(c).SetTag(std::move(tag)); });
   ComponentLookups(component, [](const Component& c) -> GameObject& { return ObjectOf(c); });
+  MessageSenders(component, [](const Component& c) -> GameObject& { return ObjectOf(c); });
   component.Register(registry);
 
   ClassBuilder<Behaviour>(std::string(kBehaviourClassName))
       .Base(std::string(kComponentClassName))
       .Property("enabled", &Behaviour::enabled, &Behaviour::SetEnabled)
       .Property("isActiveAndEnabled", &Behaviour::isActiveAndEnabled)
+      .Method("Invoke", [](Behaviour& b, std::string_view method, float time) { Game(b).Invoke(method, time); })
+      .Method("InvokeRepeating",
+              [](Behaviour& b, std::string_view method, float time, float repeatRate) {
+                Game(b).InvokeRepeating(method, time, repeatRate);
+              })
+      .Method("CancelInvoke", [](Behaviour& b) { Game(b).CancelInvoke(); })
+      .Method("CancelInvoke", [](Behaviour& b, std::string_view method) { Game(b).CancelInvoke(method); })
+      .Method("IsInvoking", [](const Behaviour& b) { return Game(b).IsInvoking(); })
+      .Method("IsInvoking", [](const Behaviour& b, std::string_view method) { return Game(b).IsInvoking(method); })
       .Register(registry);
 }
 
@@ -224,6 +272,7 @@ void DeclareGameObject(ClassRegistry& registry) {
       .Static("FindGameObjectWithTag", &GameObject::FindWithTag)
       .Static("FindGameObjectsWithTag", &GameObject::FindGameObjectsWithTag);
   ComponentLookups(object, [](const GameObject& o) -> const GameObject& { return o; });
+  MessageSenders(object, [](GameObject& o) -> GameObject& { return o; });
   object.Register(registry);
 }
 

@@ -23,6 +23,11 @@ std::span<const std::string_view> LuaEngineClassList() {
       "Atlas.UITexture", "Atlas.UIPanel", "Atlas.UIAtlas", "Atlas.UIFont", "Atlas.Localization",
       "Atlas.IgnoreTimeScale", "Atlas.UITweener", "Atlas.TweenPosition", "Atlas.TweenScale", "Atlas.TweenAlpha",
       "Atlas.TweenColor",
+      // The canvas toolkit, with the textures its images draw.
+      "Engine.Texture2D", "Engine.RectTransform", "Engine.Canvas", "Engine.CanvasGroup", "Engine.Sprite", "Engine.Graphic",
+      "Engine.UI.Image", "Engine.UI.RawImage", "Engine.UI.Text", "Engine.UI.Button", "Engine.UI.Toggle",
+      "Engine.UI.ToggleGroup", "Engine.UI.Slider", "Engine.UI.ScrollRect", "Engine.UI.InputField",
+      "Engine.UI.CanvasScaler", "Engine.UI.Mask", "Engine.UI.LayoutElement",
   };
   return kList;
 }
