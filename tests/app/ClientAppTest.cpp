@@ -329,9 +329,13 @@ TEST_F(ClientAppTest, WithoutAUsableUpdateServerTheGamePlaysThePackagedVersion) 
     const std::optional<int> code = client.Wait(std::chrono::seconds(40));
     ASSERT_TRUE(code.has_value()) << "the run did not end";
     EXPECT_EQ(*code, 0) << client.err();
-    const auto missing = MissingInOrder(client.err(), {"game: started, hello from the sample package", c.said,
-                                                       "game: the timer fired", "stopped after 90 frames"});
-    EXPECT_FALSE(missing) << "missing or out of order: " << *missing << "\n" << client.err();
+    // The failed update and the game's own timer race each other on a busy
+    // machine; each must come after the start and before the end.
+    for (const char* line : {c.said, "game: the timer fired"}) {
+      const auto missing = MissingInOrder(client.err(), {"game: started, hello from the sample package", line,
+                                                         "stopped after 90 frames"});
+      EXPECT_FALSE(missing) << "missing or out of order: " << *missing << "\n" << client.err();
+    }
     EXPECT_EQ(client.err().find("update: unpacked"), std::string::npos) << client.err();
     EXPECT_FALSE(fs::exists(data / "update" / "game.zip")) << "nothing damaged is kept";
   }
