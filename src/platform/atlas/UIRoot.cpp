@@ -5,10 +5,12 @@
 #include <string>
 #include <utility>
 
+#include "platform/atlas/AtlasPainter.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Screen.h"
+#include "platform/engine/ScreenBuffer.h"
 #include "platform/engine/Transform.h"
 
 namespace platform {
@@ -24,7 +26,11 @@ struct RootState {
   std::vector<Listener> listeners;
   int width = -1;
   int height = -1;
+  bool passAdded = false;
 };
+
+// After the canvases' pass: atlas roots draw over the canvases.
+constexpr int kAtlasPassOrder = 1;
 
 RootState* State() {
   Engine* engine = Engine::Current();
@@ -78,7 +84,13 @@ void UIRoot::RemoveResizeListener(const OnResize& listener) {
 }
 
 void UIRoot::OnEnable() {
-  if (RootState* state = State()) state->roots.push_back(std::static_pointer_cast<UIRoot>(shared_from_this()));
+  RootState* state = State();
+  if (state == nullptr) return;
+  if (!state->passAdded) {
+    state->passAdded = true;
+    ScreenBuffer::AddPass(kAtlasPassOrder, [](ScreenBuffer& screen) { AtlasPainter::PaintRoots(screen); });
+  }
+  state->roots.push_back(std::static_pointer_cast<UIRoot>(shared_from_this()));
 }
 
 void UIRoot::OnDisable() {
