@@ -117,4 +117,28 @@ TEST_F(CanvasClassesTest, MessagesReachScriptBehaviours) {
   EXPECT_NE(Fails("child:SendMessage('Hit', 1, 7)").find("send option"), std::string::npos);
 }
 
+// The atlas toolkit's widgets as a script sets them: a label's words under a
+// half-transparent panel, read back with the panel's alpha applied.
+TEST_F(CanvasClassesTest, ScriptsSetAtlasWidgets) {
+  const platform::LuaResult result = Run(R"(
+    local panelObject = GameObject("Panel")
+    local panel = panelObject:AddComponent("Atlas.UIPanel")
+    panel.alpha = 0.5
+    panel.depth = 3
+    local labelObject = GameObject("Label")
+    labelObject.transform:SetParent(panelObject.transform, false)
+    local label = labelObject:AddComponent("UILabel")
+    label.text = "hello"
+    label.depth = 2
+    return UILabel ~= nil and UIPanel ~= nil, label.text, label.depth, panel.depth, label.finalAlpha
+  )");
+  const platform::ValueList values = result.values();
+  ASSERT_EQ(values.size(), 5u);
+  EXPECT_TRUE(values[0].AsBool());
+  EXPECT_EQ(values[1].AsText(), "hello");
+  EXPECT_EQ(values[2].AsInt(), 2);
+  EXPECT_EQ(values[3].AsInt(), 3);
+  EXPECT_NEAR(values[4].AsDouble(), 0.5, 1e-6) << "the panel's alpha reaches its widget";
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include "core/CoreClasses.h"
 #include "model/ModelClasses.h"
 #include "net/NetClasses.h"
+#include "platform/atlas/AtlasClasses.h"
 #include "platform/canvas/CanvasClasses.h"
 #include "platform/engine/EngineClasses.h"
 #include "platform/media/MediaClasses.h"
@@ -16,6 +17,7 @@ void support::RegisterTestLayers(platform::ClassRegistry& registry) {
   platform::RegisterMediaClasses(registry);
   platform::RegisterPhysicsClasses(registry);
   platform::RegisterCanvasClasses(registry);
+  platform::RegisterAtlasClasses(registry);
   RegisterCoreClasses(registry);
   RegisterModelClasses(registry);
   RegisterNetClasses(registry);
