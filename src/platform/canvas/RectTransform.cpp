@@ -10,6 +10,18 @@ Vector2 Scaled(Vector2 a, Vector2 b) { return {a.x * b.x, a.y * b.y}; }
 float& At(Vector2& v, RectTransform::Axis axis) { return axis == RectTransform::Axis::Horizontal ? v.x : v.y; }
 float At(const Vector2& v, RectTransform::Axis axis) { return axis == RectTransform::Axis::Horizontal ? v.x : v.y; }
 Vector2 SizeOf(const Rect& r) { return {r.width, r.height}; }
+// The object's live rectangle, found by its class's name (the class has no
+// subclasses) without taking a share of it: this runs for every child each
+// time a parent's rectangle changes.
+RectTransform* RectOf(const GameObject& object) {
+  for (const auto& component : object.components()) {
+    if (component->type().className == RectTransform::kClassName && component->IsAlive()) {
+      return static_cast<RectTransform*>(component.get());
+    }
+  }
+  return nullptr;
+}
+
 Vector2 PlaceOf(const Transform& t) {
   const Vector3 local = t.localPosition();
   return {local.x, local.y};
@@ -21,8 +33,8 @@ Rect RectTransform::ParentRect() const {
   const Transform* own = transform();
   const Transform* parent = own != nullptr ? own->parent() : nullptr;
   if (parent == nullptr) return {};
-  const auto rect = parent->gameObject()->GetComponent<RectTransform>();
-  return rect ? rect->rect() : Rect{};
+  const RectTransform* rect = RectOf(*parent->gameObject());
+  return rect != nullptr ? rect->rect() : Rect{};
 }
 
 Vector2 RectTransform::SizeIn(Vector2 parentSize) const {
@@ -82,18 +94,18 @@ void RectTransform::Reshape(Change change) {
   ChildrenFollow(before);
 }
 
-void RectTransform::ChildrenFollow(const Rect& before) const {
+void RectTransform::ChildrenFollow(const Rect& before) const { ChildrenFollow(before, rect()); }
+
+void RectTransform::ChildrenFollow(const Rect& before, const Rect& after) const {
+  if (after == before) return;
   const Transform* own = transform();
   if (own == nullptr) return;
-  const Rect after = rect();
-  if (after == before) return;
   for (Transform* child : own->children()) {
-    const auto rect = child->gameObject()->GetComponent<RectTransform>();
-    if (!rect) continue;
-    const Rect childBefore = rect->RectIn(SizeOf(before));
+    RectTransform* rect = RectOf(*child->gameObject());
+    if (rect == nullptr) continue;
     const Vector2 anchored = PlaceOf(*child) - rect->AnchorReference(before);
     rect->SetLocalPlace(rect->AnchorReference(after) + anchored);
-    rect->ChildrenFollow(childBefore);
+    if (child->childCount() > 0) rect->ChildrenFollow(rect->RectIn(SizeOf(before)), rect->RectIn(SizeOf(after)));
   }
 }
 

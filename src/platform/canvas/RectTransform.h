@@ -18,7 +18,7 @@ namespace platform {
 // anchored positions and size deltas: stretched children resize with it.
 // Changing a rectangle's own anchors or pivot keeps its anchored position and
 // size delta.
-class RectTransform : public Component {
+class RectTransform final : public Component {
   PLATFORM_CLASS("Engine.RectTransform")
 
  public:
@@ -71,8 +71,10 @@ class RectTransform : public Component {
   // then places the element and its children for the outcome.
   template <class Change>
   void Reshape(Change change);
-  // Places the children again after this rectangle was `before`.
+  // Places the children again after this rectangle was `before` (and is
+  // now `after`).
   void ChildrenFollow(const Rect& before) const;
+  void ChildrenFollow(const Rect& before, const Rect& after) const;
   void SetLocalPlace(Vector2 place);
 
   Vector2 sizeDelta_{100, 100};
