@@ -103,8 +103,9 @@ void RectTransform::ChildrenFollow(const Rect& before, const Rect& after) const 
   for (Transform* child : own->children()) {
     RectTransform* rect = RectOf(*child->gameObject());
     if (rect == nullptr) continue;
-    const Vector2 anchored = PlaceOf(*child) - rect->AnchorReference(before);
-    rect->SetLocalPlace(rect->AnchorReference(after) + anchored);
+    const Vector2 from = rect->AnchorReference(before);
+    const Vector2 to = rect->AnchorReference(after);
+    if (to != from) rect->SetLocalPlace(to + (PlaceOf(*child) - from));
     if (child->childCount() > 0) rect->ChildrenFollow(rect->RectIn(SizeOf(before)), rect->RectIn(SizeOf(after)));
   }
 }

@@ -5,10 +5,13 @@
 
 #include "platform/canvas/Canvas.h"
 #include "platform/canvas/CanvasScaler.h"
+#include "platform/canvas/Image.h"
 #include "platform/canvas/RectTransform.h"
+#include "platform/canvas/Sprite.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Screen.h"
 #include "platform/engine/Transform.h"
+#include "platform/media/Texture2D.h"
 #include "support/FrameDriver.h"
 
 namespace platform {
@@ -183,6 +186,20 @@ TEST_F(RectTransformTest, WithoutAParentRectangleAnchorsTakeNoSize) {
   child->SetSizeWithCurrentAnchors(RectTransform::Axis::Vertical, 30);
   EXPECT_FLOAT_EQ(child->sizeDelta().y, -20);
   ExpectNear(child->rect(), {-80, -15, 160, 30}, "rect under a rectangle");
+}
+
+// An image's native size is its sprite's, even when it was stretched.
+TEST_F(RectTransformTest, AStretchedImageTakesItsSpritesSize) {
+  auto holder = GameObject::Create("holder");
+  holder->AddComponent<RectTransform>()->SetSizeDelta({300, 200});
+  auto rect = holder->CreateChild("picture")->AddComponent<RectTransform>();
+  rect->SetAnchorMin({0, 0.25f});
+  rect->SetAnchorMax({1, 1});
+  auto image = rect->gameObject()->AddComponent<Image>();
+  image->SetSprite(Sprite::Create(std::make_shared<Texture2D>(32, 16)));
+  image->SetNativeSize();
+  ExpectNear(rect->rect(), {-16, -8, 32, 16}, "native size");
+  ExpectNear(rect->anchorMax(), {0, 0.25f}, "anchors drawn to anchorMin");
 }
 
 // A panel stretched over an overlay canvas follows the screen's size.
