@@ -36,7 +36,11 @@ void CameraHelperCanv::Start() {
       const auto rect = gameObject()->GetComponent<platform::RectTransform>();
       const platform::Transform* parent = own->parent();
       const auto parentRect = parent ? parent->gameObject()->GetComponent<platform::RectTransform>() : nullptr;
-      if (rect && parentRect) rect->SetSizeDelta({parentRect->rect().width, parentRect->rect().height});
+      if (rect && parentRect) {
+        const platform::Rect size = parentRect->rect();
+        rect->SetSizeWithCurrentAnchors(platform::RectTransform::Axis::Horizontal, size.width);
+        rect->SetSizeWithCurrentAnchors(platform::RectTransform::Axis::Vertical, size.height);
+      }
       return;
     }
     case AdaptationType::gameCamera: {

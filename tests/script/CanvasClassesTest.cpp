@@ -1,14 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "platform/canvas/Button.h"
+#include "platform/canvas/EventSystem.h"
 #include "platform/canvas/Image.h"
+#include "platform/canvas/InputField.h"
 #include "platform/canvas/ScrollRect.h"
+#include "platform/canvas/Slider.h"
 #include "platform/canvas/Sprite.h"
 #include "platform/canvas/Text.h"
+#include "platform/canvas/Toggle.h"
+#include "platform/canvas/ToggleGroup.h"
 #include "platform/engine/GameObject.h"
 #include "script/LuaBehaviour.h"
 #include "support/ScriptFixture.h"
@@ -82,6 +88,100 @@ TEST_F(CanvasClassesTest, ScriptsSetAndReadBackControls) {
   Run("button.onClick:Invoke() button.onClick:RemoveListener(onClicked) button.onClick:Invoke()");
   EXPECT_EQ(Text("return clicks"), "2");
   EXPECT_NE(Fails("image.sprite = label").find("bad value for 'Engine.UI.Image.sprite'"), std::string::npos);
+}
+
+// Each control's event as a script holds it: a listener the script adds
+// sees the value the host sets and the value a script invokes it with; once
+// removed (alone or with the rest) it hears nothing more.
+TEST_F(CanvasClassesTest, ScriptsListenToTheControlsEvents) {
+  Run(R"(
+    panel = GameObject("Controls")
+    toggle = panel:AddComponent('Toggle')
+    slider = panel:AddComponent('Slider')
+    scroll = panel:AddComponent('ScrollRect')
+    field = panel:AddComponent('InputField')
+  )");
+  std::shared_ptr<GameObject> panel = GameObject::Find("Controls");
+  ASSERT_TRUE(panel);
+  auto toggle = panel->GetComponent<platform::Toggle>();
+  auto slider = panel->GetComponent<platform::Slider>();
+  auto scroll = panel->GetComponent<platform::ScrollRect>();
+  auto field = panel->GetComponent<platform::InputField>();
+  const auto endEdit = [&](const char* text) {
+    field->SetText(text);
+    field->ActivateInputField();
+    field->DeactivateInputField();
+  };
+  struct Case {
+    std::string event;
+    std::string shown;  // the listener's argument `v` as text
+    std::function<void()> change, changeAgain;
+    std::string seen;
+    std::string invokeWith, invoked;
+  };
+  const Case cases[] = {
+      {"toggle.onValueChanged", "tostring(v)", [&] { toggle->SetIsOn(true); }, [&] { toggle->SetIsOn(false); },
+       "true", "false", "false"},
+      {"slider.onValueChanged", "string.format('%g', v)", [&] { slider->SetValue(0.75f); },
+       [&] { slider->SetValue(0.5f); }, "0.75", "2", "2"},
+      {"scroll.onValueChanged", "string.format('%g %g', v.x, v.y)", [&] { scroll->SetNormalizedPosition({0.25f, 0.5f}); },
+       [&] { scroll->SetNormalizedPosition({1, 1}); }, "0.25 0.5", "Vector2(3, 4)", "3 4"},
+      {"field.onValueChanged", "v", [&] { field->SetText("abc"); }, [&] { field->SetText("abcd"); }, "abc", "'typed'",
+       "typed"},
+      {"field.onEndEdit", "v", [&] { endEdit("done"); }, [&] { endEdit("again"); }, "done", "'sent'", "sent"},
+  };
+  for (const Case& c : cases) {
+    Run("last = nil heard = 0 handler = function(v) last = " + c.shown + " heard = heard + 1 end " + c.event +
+        ":AddListener(handler)");
+    c.change();
+    EXPECT_EQ(Text("return last"), c.seen) << c.event;
+    Run(c.event + ":Invoke(" + c.invokeWith + ")");
+    EXPECT_EQ(Text("return last"), c.invoked) << c.event << " invoked";
+
+    Run(c.event + ":RemoveListener(handler)");
+    c.changeAgain();
+    Run(c.event + ":AddListener(handler) " + c.event + ":AddListener(function() heard = heard + 10 end) " + c.event +
+        ":RemoveAllListeners()");
+    c.change();
+    EXPECT_EQ(Text("return heard"), "2") << c.event << " after removal";
+  }
+}
+
+// A listener's script error is logged where it is called: the other
+// listeners still run, and a click through the event system goes on.
+TEST_F(CanvasClassesTest, AFailingScriptListenerIsLoggedAndTheOthersRun) {
+  Run(R"(
+    box = GameObject("Box")
+    toggle = box:AddComponent('Toggle')
+    after = 0
+    toggle.onValueChanged:AddListener(function(on) error('listener broke') end)
+    toggle.onValueChanged:AddListener(function(on) if on == true then after = after + 1 end end)
+  )");
+  std::shared_ptr<GameObject> box = GameObject::Find("Box");
+  ASSERT_TRUE(box);
+  EXPECT_EQ(platform::EventSystem::Click(*box), box.get());
+  frames.step();
+  EXPECT_EQ(Text("return after"), "1");
+  EXPECT_TRUE(log.Contains("listener broke"));
+}
+
+// Anchors and offsets as a script sets them, read back in the engine's vectors.
+TEST_F(CanvasClassesTest, ScriptsStretchARectangleByItsAnchorsAndOffsets) {
+  Run(R"(
+    holder = GameObject('Holder')
+    holder:AddComponent('RectTransform').sizeDelta = Vector2(200, 100)
+    item = GameObject('Item')
+    item.transform:SetParent(holder.transform, false)
+    r = item:AddComponent('RectTransform')
+    r.anchorMin = Vector2(0, 0)
+    r.anchorMax = Vector2(1, 1)
+    r.offsetMin = Vector2(10, 5)
+    r.offsetMax = Vector2(-30, -5)
+  )");
+  EXPECT_EQ(Text("local s = r.rect return string.format('%g %g | %g %g | %g %g | %g %g %g %g', s.width, s.height, "
+                 "r.sizeDelta.x, r.sizeDelta.y, r.anchoredPosition.x, r.anchoredPosition.y, r.anchorMin.x, "
+                 "r.anchorMax.y, r.offsetMin.x, r.offsetMax.x)"),
+            "160 90 | -40 -10 | -10 0 | 0 1 10 -30");
 }
 
 // Messages reach a script behaviour's functions by name; delayed calls are a

@@ -112,6 +112,20 @@ TEST_F(ScreenFittingTest, TableCameraMovesAlongItsLine) {
   }
 }
 
+// A panel rect takes its parent's size whatever its anchors stretch.
+TEST_F(ScreenFittingTest, APanelRectTakesItsParentsSizeUnderItsAnchors) {
+  const auto parent = GameObject::Create("Frame");
+  parent->AddComponent<platform::RectTransform>()->SetSizeDelta({400, 300});
+  const auto rect = parent->CreateChild("Panel")->AddComponent<platform::RectTransform>();
+  rect->SetAnchorMin({0, 0});
+  rect->SetAnchorMax({1, 0});
+  rect->SetSizeDelta({-50, 20});
+  rect->gameObject()->AddComponent<CameraHelperCanv>()->_currentType = CameraHelperCanv::AdaptationType::PanelRect;
+  driver.step();
+  EXPECT_FLOAT_EQ(rect->rect().width, 400);
+  EXPECT_FLOAT_EQ(rect->rect().height, 300);
+}
+
 TEST_F(ScreenFittingTest, AdaptorFitsTheDesignWidthAndAgainOnResize) {
   Screen::SetResolution(1136, 640);
   const auto rootObject = GameObject::Create("UI Root");

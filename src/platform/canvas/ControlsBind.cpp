@@ -1,6 +1,10 @@
+#include <algorithm>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 
 #include "platform/canvas/Button.h"
 #include "platform/canvas/CanvasClasses.h"
@@ -12,6 +16,7 @@
 #include "platform/canvas/Text.h"
 #include "platform/canvas/Toggle.h"
 #include "platform/canvas/ToggleGroup.h"
+#include "platform/canvas/UiEvent.h"
 #include "platform/engine/ComponentClass.h"
 #include "platform/engine/ValueBox.h"
 #include "platform/runtime/ClassBuilder.h"
@@ -22,52 +27,85 @@ namespace platform {
 
 namespace {
 
-// A button's click event as the scripts hold it: it keeps the button alive
-// no longer than the button's object does, and a destroyed button's event
-// takes and fires nothing.
-class ButtonClickedEvent final : public HostObject {
-  PLATFORM_CLASS("Engine.UI.Button.ButtonClickedEvent")
+// A class name given as a template argument.
+template <std::size_t N>
+struct EventName {
+  constexpr EventName(const char (&text)[N]) { std::copy_n(text, N, name); }  // NOLINT(google-explicit-constructor)
+  char name[N];
+};
 
+// A control's event as the scripts hold it (a button's click, a slider's
+// change): it keeps the control alive no longer than the control's object
+// does, and a destroyed control's event takes and fires nothing. A script
+// function is a listener keyed by that function, so removing it finds it
+// again; an error in it is logged where it is called and goes no further.
+template <class Control, auto Member, EventName Name,
+          class Event = std::remove_cvref_t<decltype(std::declval<Control&>().*Member)>>
+class ControlEvent;
+
+template <class Control, auto Member, EventName Name, class... Args>
+class ControlEvent<Control, Member, Name, UiEvent<Args...>> final : public HostObject {
  public:
-  using Listener = Button::ButtonClickedEvent::Listener;
-  explicit ButtonClickedEvent(const Button& button)
-      : button_(std::static_pointer_cast<Button>(std::const_pointer_cast<Object>(button.shared_from_this()))) {}
+  static constexpr std::string_view kClassName{Name.name};
+  std::string_view ClassName() const override { return kClassName; }
+  using Listener = typename UiEvent<Args...>::Listener;
+
+  explicit ControlEvent(const Control& control)
+      : control_(std::static_pointer_cast<Control>(std::const_pointer_cast<Object>(control.shared_from_this()))) {}
   bool IsAlive() const override { return Owner() != nullptr; }
 
   void AddListener(Listener listener) {
-    if (Button* b = Owner()) b->onClick.AddListener(std::move(listener));
+    if (Control* c = Owner()) (c->*Member).AddListener(std::move(listener));
   }
   bool RemoveListener(const Listener& listener) {
-    Button* b = Owner();
-    return b != nullptr && b->onClick.RemoveListener(listener);
+    Control* c = Owner();
+    return c != nullptr && (c->*Member).RemoveListener(listener);
   }
   void RemoveAllListeners() {
-    if (Button* b = Owner()) b->onClick.RemoveAllListeners();
+    if (Control* c = Owner()) (c->*Member).RemoveAllListeners();
   }
-  void Invoke() {
-    if (Button* b = Owner()) b->onClick.Invoke();
+  void Invoke(DelegateParam<Args>... args) {
+    if (Control* c = Owner()) (c->*Member).Invoke(args...);
   }
 
- private:
-  Button* Owner() const {
-    std::shared_ptr<Button> b = button_.lock();
-    return b && b->IsAlive() ? b.get() : nullptr;
+  static void Declare(ClassRegistry& registry) {
+    ClassBuilder<ControlEvent>()
+        .Method("AddListener", &ControlEvent::AddListener)
+        .Method("RemoveListener", &ControlEvent::RemoveListener)
+        .Method("RemoveAllListeners", &ControlEvent::RemoveAllListeners)
+        .Method("Invoke", &ControlEvent::Invoke)
+        .Register(registry);
   }
-  std::weak_ptr<Button> button_;
+  // The getter of the control's property that hands the event out.
+  static std::shared_ptr<ControlEvent> Of(const Control& control) { return std::make_shared<ControlEvent>(control); }
+
+ private:
+  Control* Owner() const {
+    std::shared_ptr<Control> c = control_.lock();
+    return c && c->IsAlive() ? c.get() : nullptr;
+  }
+  std::weak_ptr<Control> control_;
 };
+
+using ButtonClickedEvent = ControlEvent<Button, &Button::onClick, "Engine.UI.Button.ButtonClickedEvent">;
+using ToggleEvent = ControlEvent<Toggle, &Toggle::onValueChanged, "Engine.UI.Toggle.ToggleEvent">;
+using SliderEvent = ControlEvent<Slider, &Slider::onValueChanged, "Engine.UI.Slider.SliderEvent">;
+using ScrollRectEvent = ControlEvent<ScrollRect, &ScrollRect::onValueChanged, "Engine.UI.ScrollRect.ScrollRectEvent">;
+using InputChangeEvent = ControlEvent<InputField, &InputField::onValueChanged, "Engine.UI.InputField.OnChangeEvent">;
+using InputSubmitEvent = ControlEvent<InputField, &InputField::onEndEdit, "Engine.UI.InputField.SubmitEvent">;
 
 }  // namespace
 
 void DeclareCanvasControls(ClassRegistry& registry) {
-  ClassBuilder<ButtonClickedEvent>()
-      .Method("AddListener", &ButtonClickedEvent::AddListener)
-      .Method("RemoveListener", &ButtonClickedEvent::RemoveListener)
-      .Method("RemoveAllListeners", &ButtonClickedEvent::RemoveAllListeners)
-      .Method("Invoke", &ButtonClickedEvent::Invoke)
-      .Register(registry);
+  ButtonClickedEvent::Declare(registry);
+  ToggleEvent::Declare(registry);
+  SliderEvent::Declare(registry);
+  ScrollRectEvent::Declare(registry);
+  InputChangeEvent::Declare(registry);
+  InputSubmitEvent::Declare(registry);
   ComponentClass<Button>()
       .Property("interactable", &Button::interactable, &Button::SetInteractable)
-      .Property("onClick", [](const Button& b) { return std::make_shared<ButtonClickedEvent>(b); })
+      .Property("onClick", &ButtonClickedEvent::Of)
       .Register(registry);
   ComponentClass<ToggleGroup>()
       .Field("allowSwitchOff", &ToggleGroup::allowSwitchOff)
@@ -80,6 +118,7 @@ void DeclareCanvasControls(ClassRegistry& registry) {
       .Field("graphic", &Toggle::graphic)
       .Property("isOn", &Toggle::isOn, &Toggle::SetIsOn)
       .Method("SetIsOnWithoutNotify", &Toggle::SetIsOnWithoutNotify)
+      .Property("onValueChanged", &ToggleEvent::Of)
       .Property("group", [](const Toggle& t) { return t.group(); },
                 [](Toggle& t, const std::shared_ptr<ToggleGroup>& g) { t.SetGroup(g); })
       .Register(registry);
@@ -90,6 +129,7 @@ void DeclareCanvasControls(ClassRegistry& registry) {
       .Property("wholeNumbers", &Slider::wholeNumbers, &Slider::SetWholeNumbers)
       .Property("normalizedValue", &Slider::normalizedValue)
       .Method("SetValueWithoutNotify", &Slider::SetValueWithoutNotify)
+      .Property("onValueChanged", &SliderEvent::Of)
       .Register(registry);
   ComponentClass<ScrollRect>()
       .Field("content", &ScrollRect::content)
@@ -109,6 +149,7 @@ void DeclareCanvasControls(ClassRegistry& registry) {
       .Property("verticalNormalizedPosition", &ScrollRect::verticalNormalizedPosition,
                 &ScrollRect::SetVerticalNormalizedPosition)
       .Method("StopMovement", &ScrollRect::StopMovement)
+      .Property("onValueChanged", &ScrollRectEvent::Of)
       .Register(registry);
   ComponentClass<InputField>()
       .Property("text", [](const InputField& f) { return f.text(); },
@@ -121,6 +162,8 @@ void DeclareCanvasControls(ClassRegistry& registry) {
       .Property("isFocused", &InputField::isFocused)
       .Method("ActivateInputField", &InputField::ActivateInputField)
       .Method("DeactivateInputField", &InputField::DeactivateInputField)
+      .Property("onValueChanged", &InputChangeEvent::Of)
+      .Property("onEndEdit", &InputSubmitEvent::Of)
       .Register(registry);
 }
 

@@ -30,7 +30,11 @@ float Image::preferredHeight() const { return sprite_ ? sprite_->rect().height :
 
 void Image::SetNativeSize() {
   if (!sprite_) return;
-  if (auto rect = gameObject()->GetComponent<RectTransform>()) rect->SetSizeDelta({preferredWidth(), preferredHeight()});
+  if (auto rect = gameObject()->GetComponent<RectTransform>()) {
+    // Anchors drawn together, so the size delta is the whole size.
+    rect->SetAnchorMax(rect->anchorMin());
+    rect->SetSizeDelta({preferredWidth(), preferredHeight()});
+  }
 }
 
 bool Image::FillCovers(Vector2 f) const {

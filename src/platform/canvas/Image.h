@@ -37,7 +37,7 @@ class Image : public Graphic {
   // The sprite's size in pixels (0 without one).
   float preferredWidth() const;
   float preferredHeight() const;
-  // Sizes the rectangle to the sprite.
+  // Sizes the rectangle to the sprite, its anchors drawn to anchorMin.
   void SetNativeSize();
 
   // Whether the fill covers a point given as fractions (0..1) of the drawn area.

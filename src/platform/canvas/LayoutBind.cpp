@@ -20,6 +20,10 @@ void DeclareCanvasLayout(ClassRegistry& registry) {
       .Property("anchoredPosition", &RectTransform::anchoredPosition, &RectTransform::SetAnchoredPosition)
       .Property("sizeDelta", &RectTransform::sizeDelta, &RectTransform::SetSizeDelta)
       .Property("pivot", &RectTransform::pivot, &RectTransform::SetPivot)
+      .Property("anchorMin", &RectTransform::anchorMin, &RectTransform::SetAnchorMin)
+      .Property("anchorMax", &RectTransform::anchorMax, &RectTransform::SetAnchorMax)
+      .Property("offsetMin", &RectTransform::offsetMin, &RectTransform::SetOffsetMin)
+      .Property("offsetMax", &RectTransform::offsetMax, &RectTransform::SetOffsetMax)
       .Property("rect", &RectTransform::rect)
       .Register(registry);
   ComponentClass<Canvas>()

@@ -10,6 +10,14 @@
 #include "platform/engine/Transform.h"
 
 namespace platform {
+namespace {
+
+Vector2 SizeOf(const RectTransform& rect) {
+  const Rect r = rect.rect();
+  return {r.width, r.height};
+}
+
+}  // namespace
 
 std::shared_ptr<RectTransform> LayoutGroup::OwnRect() const { return gameObject()->GetComponent<RectTransform>(); }
 
@@ -34,7 +42,7 @@ float LayoutGroup::AlignmentOnAxis(int axis) const {
 
 float LayoutGroup::StartOffset(int axis, float required) const {
   const auto rect = OwnRect();
-  const float available = rect ? (axis == 0 ? rect->sizeDelta().x : rect->sizeDelta().y) : 0;
+  const float available = rect ? (axis == 0 ? SizeOf(*rect).x : SizeOf(*rect).y) : 0;
   const float paddingTotal = static_cast<float>(axis == 0 ? padding.horizontal() : padding.vertical());
   const float surplus = available - (required + paddingTotal);
   const float start = static_cast<float>(axis == 0 ? padding.left : padding.top);
@@ -44,19 +52,19 @@ float LayoutGroup::StartOffset(int axis, float required) const {
 void LayoutGroup::SetChildAlongAxis(RectTransform& child, int axis, float pos, float size) const {
   const auto own = OwnRect();
   if (!own) return;
-  Vector2 childSize = child.sizeDelta();
-  if (size >= 0) {
-    (axis == 0 ? childSize.x : childSize.y) = size;
-    child.SetSizeDelta(childSize);
-  }
+  // The child keeps its anchors: it is sized under them and placed by its
+  // transform, in this rectangle's space.
+  if (size >= 0) child.SetSizeWithCurrentAnchors(axis == 0 ? RectTransform::Axis::Horizontal : RectTransform::Axis::Vertical, size);
+  const Vector2 childSize = SizeOf(child);
   const Rect area = own->rect();
-  Vector2 place = child.anchoredPosition();
+  Transform* placed = child.transform();
+  Vector3 place = placed->localPosition();
   if (axis == 0) {
     place.x = area.x + pos + childSize.x * child.pivot().x;
   } else {
     place.y = area.y + area.height - pos - childSize.y * (1 - child.pivot().y);
   }
-  child.SetAnchoredPosition(place);
+  placed->SetLocalPosition(place);
 }
 
 HorizontalOrVerticalLayoutGroup::Totals HorizontalOrVerticalLayoutGroup::Measure(int axis) const {
@@ -70,7 +78,7 @@ HorizontalOrVerticalLayoutGroup::Totals HorizontalOrVerticalLayoutGroup::Measure
     if (control) {
       sizes = LayoutElement::Of(*child->gameObject(), axis);
     } else {
-      sizes.min = sizes.preferred = axis == 0 ? child->sizeDelta().x : child->sizeDelta().y;
+      sizes.min = sizes.preferred = axis == 0 ? SizeOf(*child).x : SizeOf(*child).y;
     }
     if (expand) sizes.flexible = std::max(sizes.flexible, 1.0f);
     if (along) {
@@ -107,7 +115,7 @@ void HorizontalOrVerticalLayoutGroup::SetLayout() {
 
 void HorizontalOrVerticalLayoutGroup::Along(int axis) {
   const auto own = OwnRect();
-  const float size = axis == 0 ? own->sizeDelta().x : own->sizeDelta().y;
+  const float size = axis == 0 ? SizeOf(*own).x : SizeOf(*own).y;
   const bool control = axis == 0 ? childControlWidth : childControlHeight;
   const bool expand = axis == 0 ? childForceExpandWidth : childForceExpandHeight;
   const Totals totals = Measure(axis);
@@ -128,7 +136,7 @@ void HorizontalOrVerticalLayoutGroup::Along(int axis) {
   }
   for (const auto& child : Children()) {
     LayoutElement::Sizes sizes;
-    const float current = axis == 0 ? child->sizeDelta().x : child->sizeDelta().y;
+    const float current = axis == 0 ? SizeOf(*child).x : SizeOf(*child).y;
     if (control) {
       sizes = LayoutElement::Of(*child->gameObject(), axis);
     } else {
@@ -147,13 +155,13 @@ void HorizontalOrVerticalLayoutGroup::Along(int axis) {
 
 void HorizontalOrVerticalLayoutGroup::Across(int axis) {
   const auto own = OwnRect();
-  const float size = axis == 0 ? own->sizeDelta().x : own->sizeDelta().y;
+  const float size = axis == 0 ? SizeOf(*own).x : SizeOf(*own).y;
   const bool control = axis == 0 ? childControlWidth : childControlHeight;
   const bool expand = axis == 0 ? childForceExpandWidth : childForceExpandHeight;
   const float inner = size - static_cast<float>(axis == 0 ? padding.horizontal() : padding.vertical());
   for (const auto& child : Children()) {
     LayoutElement::Sizes sizes;
-    const float current = axis == 0 ? child->sizeDelta().x : child->sizeDelta().y;
+    const float current = axis == 0 ? SizeOf(*child).x : SizeOf(*child).y;
     if (control) {
       sizes = LayoutElement::Of(*child->gameObject(), axis);
     } else {
@@ -172,7 +180,7 @@ void HorizontalOrVerticalLayoutGroup::Across(int axis) {
 
 void GridLayoutGroup::CellCounts(int count, int& columns, int& rows) const {
   const auto own = OwnRect();
-  const Vector2 size = own ? own->sizeDelta() : Vector2{0, 0};
+  const Vector2 size = own ? SizeOf(*own) : Vector2{0, 0};
   const int fixed = std::max(1, constraintCount);
   const auto fit = [](float available, float cell, float gap) {
     if (cell + gap <= 0) return INT_MAX;

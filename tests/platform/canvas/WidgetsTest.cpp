@@ -181,6 +181,37 @@ TEST_F(WidgetsTest, HorizontalAndVerticalGroupsShareTheLineByMinPreferredAndFlex
   EXPECT_FLOAT_EQ(vertical->PreferredSize(1), 80);
 }
 
+// A row stretched over its holder lays out in the stretched size, and a
+// child with stretching anchors ends up as big as the row makes it.
+TEST_F(WidgetsTest, LayoutGroupsMeasureAndSizeStretchedRectangles) {
+  auto holder = GameObject::Create("holder");
+  holder->AddComponent<RectTransform>()->SetSizeDelta({300, 100});
+  auto row = Rect(*holder, "row", {0, 0});
+  row->SetAnchorMin({0, 0});
+  row->SetAnchorMax({1, 1});
+  auto layout = row->gameObject()->AddComponent<HorizontalLayoutGroup>();
+  layout->childForceExpandHeight = false;
+  auto plain = Rect(*row->gameObject(), "plain", {1, 1});
+  auto stretched = Rect(*row->gameObject(), "stretched", {1, 1});
+  stretched->SetAnchorMin({0, 0});
+  stretched->SetAnchorMax({1, 1});
+  for (const auto& child : {plain, stretched}) {
+    auto element = child->gameObject()->AddComponent<LayoutElement>();
+    element->preferredWidth = 50;
+    element->preferredHeight = 20;
+  }
+  layout->SetLayout();
+  for (const auto& child : {plain, stretched}) {
+    const platform::Rect r = child->rect();
+    EXPECT_FLOAT_EQ(r.width, 150) << child->gameObject()->name();
+    EXPECT_FLOAT_EQ(r.height, 20) << child->gameObject()->name();
+    EXPECT_FLOAT_EQ(child->transform()->localPosition().y + r.y + r.height, 50) << "top-aligned";
+  }
+  EXPECT_FLOAT_EQ(plain->transform()->localPosition().x + plain->rect().x, -150);
+  EXPECT_FLOAT_EQ(stretched->transform()->localPosition().x + stretched->rect().x, 0);
+  ExpectNear(stretched->sizeDelta(), {-150, -80});
+}
+
 TEST_F(WidgetsTest, AGridFillsRowsFromItsStartCorner) {
   auto grid = GameObject::Create("grid");
   grid->AddComponent<RectTransform>()->SetSizeDelta({230, 200});
