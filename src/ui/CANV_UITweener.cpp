@@ -38,3 +38,10 @@ void CANV_UITweener::Update() { Step(); }
 void CANV_UITweener::OnDisable() { cycle.mStarted = false; }
 
 void CANV_UITweener::Step() { platform::tween::RunTweenerFrame(*this, clock()); }
+
+void CANV_UITweener::Step(const platform::tween::FrameClock& now) { platform::tween::RunTweenerFrame(*this, clock(), now); }
+
+std::size_t CANV_UITweener::RunPass(std::uint32_t hook, platform::GameBehaviour* const* behaviours, std::size_t count) {
+  return platform::tween::RunTweenerPass<CANV_UITweener>(
+      hook, behaviours, count, [](CANV_UITweener& tweener, const platform::tween::FrameClock& now) { tweener.Step(now); });
+}

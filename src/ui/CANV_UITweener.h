@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -55,6 +57,10 @@ class CANV_UITweener : public CANV_IgnoreTimeScale {
   void Update() override;
   void OnDisable() override;
 
+  // The frame runs a run of tweeners at once, reading the clocks once for all.
+  using PassClass = CANV_UITweener;
+  static std::size_t RunPass(std::uint32_t hook, platform::GameBehaviour* const* behaviours, std::size_t count);
+
  protected:
   CANV_UITweener() = default;
   CANV_UITweener(const CANV_UITweener&) = default;
@@ -66,4 +72,5 @@ class CANV_UITweener : public CANV_IgnoreTimeScale {
  private:
   void Restart(float duration);
   void Step();
+  void Step(const platform::tween::FrameClock& now);
 };

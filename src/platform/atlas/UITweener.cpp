@@ -36,4 +36,11 @@ void UITweener::OnDisable() { cycle.mStarted = false; }
 
 void UITweener::Step() { tween::RunTweenerFrame(*this, clock()); }
 
+void UITweener::Step(const tween::FrameClock& now) { tween::RunTweenerFrame(*this, clock(), now); }
+
+std::size_t UITweener::RunPass(std::uint32_t hook, GameBehaviour* const* behaviours, std::size_t count) {
+  return tween::RunTweenerPass<UITweener>(
+      hook, behaviours, count, [](UITweener& tweener, const tween::FrameClock& now) { tweener.Step(now); });
+}
+
 }  // namespace platform

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -63,6 +65,10 @@ class UITweener : public IgnoreTimeScale {
   void Update() override;
   void OnDisable() override;
 
+  // The frame runs a run of tweeners at once, reading the clocks once for all.
+  using PassClass = UITweener;
+  static std::size_t RunPass(std::uint32_t hook, GameBehaviour* const* behaviours, std::size_t count);
+
  protected:
   UITweener() = default;
   UITweener(const UITweener&) = default;
@@ -72,6 +78,7 @@ class UITweener : public IgnoreTimeScale {
  private:
   void Restart(float duration);
   void Step();
+  void Step(const tween::FrameClock& now);
 };
 
 }  // namespace platform

@@ -1,11 +1,25 @@
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
+#include <numbers>
 #include <optional>
 
 #include "platform/tween/AnimationCurve.h"
 
 namespace platform::tween {
+
+// The clocks a frame's step reads: real time, and the game's frame delta and
+// time. A pass over many tweeners reads them once for all of them.
+struct FrameClock {
+  double realNow = 0;
+  float gameDelta = 0;
+  float gameTime = 0;
+
+  // The current engine's clocks now (zeros when no engine runs).
+  static FrameClock Read();
+};
 
 // Real time handed out in whole milliseconds: the part below a millisecond is
 // carried to the next measurement, and a measurement of more than a second
@@ -20,7 +34,22 @@ struct RealTimeDelta {
   // What enabling does: measure from `now` on.
   void Enable(double now);
   // One measurement at `now`; the first one after a fresh start gives 0.
-  float Update(double now);
+  float Update(double now) {
+    mRt = static_cast<float>(now);
+    if (!mTimeStarted) [[unlikely]] {
+      mTimeStart = mRt;
+      mTimeDelta = 0;
+      mTimeStarted = true;
+      return 0;
+    }
+    mActual += std::max(0.0f, mRt - mTimeStart);
+    // Whole milliseconds, halves to the even one (the default rounding mode).
+    mTimeDelta = std::nearbyint(mActual * 1000.0f) / 1000.0f;
+    mActual -= mTimeDelta;
+    if (mTimeDelta > 1) mTimeDelta = 1;
+    mTimeStart = mRt;
+    return mTimeDelta;
+  }
 };
 
 // The factor cycle both UI toolkits' tweeners run: time turns into a factor
@@ -56,18 +85,52 @@ class TweenCycle {
 
   // The factor change per second for the current duration (1000 for a
   // duration of 0 or less); a new duration also sets the direction forward.
-  float amountPerDelta();
+  float amountPerDelta() {
+    if (mDuration != duration) [[unlikely]] {
+      mDuration = duration;
+      mAmountPerDelta = duration > 0 ? std::abs(1.0f / duration) : 1000.0f;
+    }
+    return mAmountPerDelta;
+  }
 
   // One step of `delta` seconds at `time` (both on the owner's clock).
-  Step Advance(float delta, float time);
+  Step Advance(float delta, float time) {
+    if (!mStarted) [[unlikely]] {
+      mStarted = true;
+      mStartTime = time + delay;
+    }
+    if (time < mStartTime) return {};
+    mFactor += amountPerDelta() * delta;
+    if (mFactor >= 0 && mFactor <= 1) [[likely]] return {Outcome::Sample, mFactor};
+    return Wrap();
+  }
   // One frame's step: on the real-time clock when `ignoreTimeScale`, else on
-  // the game's time and frame delta.
-  Step AdvanceFrame(RealTimeDelta& clock, bool ignoreTimeScale);
+  // the game's time and frame delta, as `now` read them.
+  Step AdvanceFrame(RealTimeDelta& clock, bool ignoreTimeScale, const FrameClock& now) {
+    if (ignoreTimeScale) {
+      const float delta = clock.Update(now.realNow);
+      return Advance(delta, clock.mRt);
+    }
+    return Advance(now.gameDelta, now.gameTime);
+  }
+  // The same, reading the clocks now.
+  Step AdvanceFrame(RealTimeDelta& clock, bool ignoreTimeScale) {
+    return AdvanceFrame(clock, ignoreTimeScale, FrameClock::Read());
+  }
   // After a Finish: whether the run ended in its direction of travel, so the
   // owner disables itself.
   bool EndedForward() const;
   // The factor clamped to 0..1, eased, then through the curve when set.
-  float Ease(float factor) const;
+  float Ease(float factor) const {
+    float v = std::clamp(factor, 0.0f, 1.0f);
+    if (method == Method::EaseInOut && !steeperCurves) [[likely]] {
+      constexpr float kTwoPi = 2 * std::numbers::pi_v<float>;
+      v = v - std::sin(kTwoPi * v) / kTwoPi;
+    } else if (method != Method::Linear) {
+      v = EaseOther(v);
+    }
+    return animationCurve ? animationCurve->Evaluate(v) : v;
+  }
 
   // A fresh once-style run over `seconds` with the default curve.
   void Restart(float seconds);
@@ -79,6 +142,13 @@ class TweenCycle {
   float Reset();
 
   static float Bounce(float x);
+
+ private:
+  // The factor past either end: wrapped (loop), turned back (back and forth)
+  // or clamped and finished (once).
+  Step Wrap();
+  // The methods other than linear and the gentle in-out.
+  float EaseOther(float v) const;
 };
 
 }  // namespace platform::tween
