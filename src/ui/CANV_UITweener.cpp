@@ -39,9 +39,12 @@ void CANV_UITweener::OnDisable() { cycle.mStarted = false; }
 
 void CANV_UITweener::Step() { platform::tween::RunTweenerFrame(*this, clock()); }
 
-void CANV_UITweener::Step(const platform::tween::FrameClock& now) { platform::tween::RunTweenerFrame(*this, clock(), now); }
 
 std::size_t CANV_UITweener::RunPass(std::uint32_t hook, platform::GameBehaviour* const* behaviours, std::size_t count) {
-  return platform::tween::RunTweenerPass<CANV_UITweener>(
-      hook, behaviours, count, [](CANV_UITweener& tweener, const platform::tween::FrameClock& now) { tweener.Step(now); });
+  using platform::tween::FrameClock;
+  static constexpr platform::tween::TweenerPassAccess access{
+      [](CANV_UITweener& t, FrameClock& now) { return t.cycle.AdvanceFrame(t.clock(), t.ignoreTimeScale, now); },
+      [](const CANV_UITweener& t) { return t.plainSample_; },
+      [](CANV_UITweener& t, float eased) { t.OnUpdate(eased, false); }};
+  return platform::tween::RunTweenerPass<CANV_UITweener>(hook, behaviours, count, access);
 }

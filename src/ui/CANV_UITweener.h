@@ -66,11 +66,13 @@ class CANV_UITweener : public CANV_IgnoreTimeScale {
   CANV_UITweener(const CANV_UITweener&) = default;
 
   virtual void OnUpdate(float factor, bool isFinished) = 0;
+  // Set by a subclass whose OnUpdate only writes its own target (no user
+  // code, nothing another tweener reads), so a frame may batch its samples.
+  bool plainSample_ = false;
   // For the property tweeners: a duration of 0 or less ends at once.
   void EndAtOnceWhenInstant(float duration);
 
  private:
   void Restart(float duration);
   void Step();
-  void Step(const platform::tween::FrameClock& now);
 };

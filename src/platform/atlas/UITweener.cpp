@@ -36,11 +36,14 @@ void UITweener::OnDisable() { cycle.mStarted = false; }
 
 void UITweener::Step() { tween::RunTweenerFrame(*this, clock()); }
 
-void UITweener::Step(const tween::FrameClock& now) { tween::RunTweenerFrame(*this, clock(), now); }
 
 std::size_t UITweener::RunPass(std::uint32_t hook, GameBehaviour* const* behaviours, std::size_t count) {
-  return tween::RunTweenerPass<UITweener>(
-      hook, behaviours, count, [](UITweener& tweener, const tween::FrameClock& now) { tweener.Step(now); });
+  using tween::FrameClock;
+  static constexpr tween::TweenerPassAccess access{
+      [](UITweener& t, FrameClock& now) { return t.cycle.AdvanceFrame(t.clock(), t.ignoreTimeScale, now); },
+      [](const UITweener& t) { return t.plainSample_; },
+      [](UITweener& t, float eased) { t.OnUpdate(eased, false); }};
+  return tween::RunTweenerPass<UITweener>(hook, behaviours, count, access);
 }
 
 }  // namespace platform

@@ -74,11 +74,13 @@ class UITweener : public IgnoreTimeScale {
   UITweener(const UITweener&) = default;
 
   virtual void OnUpdate(float factor, bool isFinished) = 0;
+  // Set by a subclass whose OnUpdate only writes its own target (no user
+  // code, nothing another tweener reads), so a frame may batch its samples.
+  bool plainSample_ = false;
 
  private:
   void Restart(float duration);
   void Step();
-  void Step(const tween::FrameClock& now);
 };
 
 }  // namespace platform

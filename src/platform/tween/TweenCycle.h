@@ -1,7 +1,9 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <numbers>
 #include <optional>
@@ -10,16 +12,15 @@
 
 namespace platform::tween {
 
-// The clocks a frame's step reads: real time, and the game's frame delta and
-// time. A pass over many tweeners reads them once for all of them.
-struct FrameClock {
-  double realNow = 0;
-  float gameDelta = 0;
-  float gameTime = 0;
-
-  // The current engine's clocks now (zeros when no engine runs).
-  static FrameClock Read();
-};
+// std::nearbyint in the default rounding mode (halves to the even one),
+// without the library call: below 2^23 adding and taking away 2^23 leaves
+// the nearest whole number, and from 2^23 on every float is whole already.
+inline float RoundToWhole(float x) {
+  constexpr float kWhole = 8388608.0f;
+  if (!(std::abs(x) < kWhole)) return x;  // whole, infinite or not a number
+  const float r = x >= 0 ? (x + kWhole) - kWhole : (x - kWhole) + kWhole;
+  return std::copysign(r, x);  // -0.3 gives -0, as nearbyint does
+}
 
 // Real time handed out in whole milliseconds: the part below a millisecond is
 // carried to the next measurement, and a measurement of more than a second
@@ -43,13 +44,62 @@ struct RealTimeDelta {
       return 0;
     }
     mActual += std::max(0.0f, mRt - mTimeStart);
-    // Whole milliseconds, halves to the even one (the default rounding mode).
-    mTimeDelta = std::nearbyint(mActual * 1000.0f) / 1000.0f;
+    // Whole milliseconds, halves to the even one.
+    mTimeDelta = RoundToWhole(mActual * 1000.0f) / 1000.0f;
     mActual -= mTimeDelta;
     if (mTimeDelta > 1) mTimeDelta = 1;
     mTimeStart = mRt;
     return mTimeDelta;
   }
+};
+
+// The clocks a frame's step reads: real time, and the game's frame delta and
+// time. A pass over many tweeners reads them once for all of them, and
+// measures real time for each tweener's own clock through Measure: clocks in
+// the same state (tweeners enabled together) measure alike, so the last
+// measurement is remembered and handed to the next clock in that state.
+class FrameClock {
+ public:
+  FrameClock(double real, float delta, float time) : realNow(real), gameDelta(delta), gameTime(time) {}
+  // The current engine's clocks now (zeros when no engine runs).
+  static FrameClock Read();
+
+  const double realNow;
+  const float gameDelta;
+  const float gameTime;
+
+  // clock.Update(realNow), taken from the last one when `clock` is in the
+  // state the last measured clock was in.
+  float Measure(RealTimeDelta& clock) {
+    if (mKnown && clock.mTimeStarted == mStartedBefore && Same(clock.mTimeStart, mStartBefore) &&
+        Same(clock.mActual, mActualBefore)) [[likely]] {
+      // A measurement leaves the clock started from now, whatever it was.
+      clock.mRt = clock.mTimeStart = static_cast<float>(realNow);
+      clock.mTimeDelta = mDelta;
+      clock.mActual = mActualAfter;
+      clock.mTimeStarted = true;
+      return mDelta;
+    }
+    mStartedBefore = clock.mTimeStarted;
+    mStartBefore = clock.mTimeStart;
+    mActualBefore = clock.mActual;
+    mDelta = clock.Update(realNow);
+    mActualAfter = clock.mActual;
+    mKnown = true;
+    return mDelta;
+  }
+
+ private:
+  // Bit for bit, so that equal states give equal results to the last bit.
+  static bool Same(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
+
+  // The last measured clock's state before, and what it handed out.
+  float mStartBefore = 0;
+  float mActualBefore = 0;
+  float mDelta = 0;
+  float mActualAfter = 0;
+  bool mStartedBefore = false;
+  bool mKnown = false;
 };
 
 // The factor cycle both UI toolkits' tweeners run: time turns into a factor
@@ -106,16 +156,17 @@ class TweenCycle {
   }
   // One frame's step: on the real-time clock when `ignoreTimeScale`, else on
   // the game's time and frame delta, as `now` read them.
-  Step AdvanceFrame(RealTimeDelta& clock, bool ignoreTimeScale, const FrameClock& now) {
+  Step AdvanceFrame(RealTimeDelta& clock, bool ignoreTimeScale, FrameClock& now) {
     if (ignoreTimeScale) {
-      const float delta = clock.Update(now.realNow);
+      const float delta = now.Measure(clock);
       return Advance(delta, clock.mRt);
     }
     return Advance(now.gameDelta, now.gameTime);
   }
   // The same, reading the clocks now.
   Step AdvanceFrame(RealTimeDelta& clock, bool ignoreTimeScale) {
-    return AdvanceFrame(clock, ignoreTimeScale, FrameClock::Read());
+    FrameClock now = FrameClock::Read();
+    return AdvanceFrame(clock, ignoreTimeScale, now);
   }
   // After a Finish: whether the run ended in its direction of travel, so the
   // owner disables itself.

@@ -249,4 +249,27 @@ TEST_F(UITweenerTest, AFinishThatDisablesDestroysAddsAndThrowsLeavesTheOthersOne
   EXPECT_FALSE(added->calls.empty());
 }
 
+// Property tweeners are taken together, yet a finish still sees the ones
+// before it sampled for this frame and the ones after it not yet.
+TEST_F(UITweenerTest, AFinishSeesTheTweenersBeforeItSampledAndTheOnesAfterItNot) {
+  std::vector<std::shared_ptr<GameObject>> objects;
+  for (int i = 0; i < 3; ++i) objects.push_back(GameObject::Create("Scaled" + std::to_string(i)));
+  const auto before = platform::TweenScale::Begin(*objects[0], 10.0f, {2, 2, 2});
+  const auto ending = platform::TweenScale::Begin(*objects[1], 0.05f, {2, 2, 2});
+  const auto after = platform::TweenScale::Begin(*objects[2], 10.0f, {2, 2, 2});
+  std::vector<float> seen;
+  ending->onFinished = UITweener::OnFinished([&](UITweener*) {
+    seen = {objects[0]->transform()->localScale().x, objects[2]->transform()->localScale().x};
+  });
+  for (int frame = 0; frame < 20 && seen.empty(); ++frame) driver.step(0.02);
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(objects[1]->transform()->localScale(), (Vector3{2, 2, 2}));
+  EXPECT_EQ(objects[0]->transform()->localScale().x, seen[0]);
+  EXPECT_GT(objects[2]->transform()->localScale().x, seen[1]);
+  EXPECT_EQ(objects[0]->transform()->localScale(), objects[2]->transform()->localScale());
+  EXPECT_FALSE(ending->enabled());
+  EXPECT_TRUE(before->enabled());
+  EXPECT_TRUE(after->enabled());
+}
+
 }  // namespace
