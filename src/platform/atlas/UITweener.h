@@ -22,19 +22,26 @@ namespace platform {
 class UITweener : public IgnoreTimeScale {
   PLATFORM_CLASS("Atlas.UITweener")
 
+ protected:
+  // Set by a subclass whose OnUpdate only writes its own target (no user
+  // code, nothing another tweener reads), so a frame may batch its samples.
+  // (This and the two fields after it are what every frame's step reads:
+  // they come first, beside the clock.)
+  bool plainSample_ = false;
+
  public:
   using Method = tween::TweenCycle::Method;
   using Style = tween::TweenCycle::Style;
   using OnFinished = Delegate<void(UITweener*)>;
 
-  OnFinished onFinished;
   bool ignoreTimeScale = true;
+  // Settings and state of the run (method, style, curve, delay, duration, factor).
+  tween::TweenCycle cycle;
+
+  OnFinished onFinished;
   int tweenGroup = 0;
   Handle<GameObject> eventReceiver;
   std::string callWhenFinished;
-
-  // Settings and state of the run (method, style, curve, delay, duration, factor).
-  tween::TweenCycle cycle;
 
   float amountPerDelta() { return cycle.amountPerDelta(); }
   float tweenFactor() const { return cycle.mFactor; }
@@ -74,9 +81,6 @@ class UITweener : public IgnoreTimeScale {
   UITweener(const UITweener&) = default;
 
   virtual void OnUpdate(float factor, bool isFinished) = 0;
-  // Set by a subclass whose OnUpdate only writes its own target (no user
-  // code, nothing another tweener reads), so a frame may batch its samples.
-  bool plainSample_ = false;
 
  private:
   void Restart(float duration);

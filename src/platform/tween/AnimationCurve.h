@@ -26,6 +26,8 @@ class AnimationCurve {
 
   float Evaluate(float time) const { return identity01_ ? std::clamp(time, 0.0f, 1.0f) : EvaluateKeys(time); }
   const std::vector<Keyframe>& keys() const { return keys_; }
+  // The default curve: Evaluate is the clamp to 0..1.
+  bool identity01() const { return identity01_; }
   bool empty() const { return keys_.empty(); }
   friend bool operator==(const AnimationCurve& a, const AnimationCurve& b) { return a.keys_ == b.keys_; }
 

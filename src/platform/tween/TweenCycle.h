@@ -175,12 +175,20 @@ class TweenCycle {
   float Ease(float factor) const {
     float v = std::clamp(factor, 0.0f, 1.0f);
     if (method == Method::EaseInOut && !steeperCurves) [[likely]] {
-      constexpr float kTwoPi = 2 * std::numbers::pi_v<float>;
-      v = v - std::sin(kTwoPi * v) / kTwoPi;
+      v = GentleInOut(v);
     } else if (method != Method::Linear) {
       v = EaseOther(v);
     }
     return animationCurve ? animationCurve->Evaluate(v) : v;
+  }
+  // Whether Ease is the gentle in-out through the default curve, the most
+  // common setting: EaseGentlyInOut then gives the same without reading the
+  // cycle (a pass eases a batch of them in a tight loop).
+  bool EasesGentlyInOut() const {
+    return method == Method::EaseInOut && !steeperCurves && animationCurve && animationCurve->identity01();
+  }
+  static float EaseGentlyInOut(float factor) {
+    return std::clamp(GentleInOut(std::clamp(factor, 0.0f, 1.0f)), 0.0f, 1.0f);
   }
 
   // A fresh once-style run over `seconds` with the default curve.
@@ -195,6 +203,10 @@ class TweenCycle {
   static float Bounce(float x);
 
  private:
+  static float GentleInOut(float v) {
+    constexpr float kTwoPi = 2 * std::numbers::pi_v<float>;
+    return v - std::sin(kTwoPi * v) / kTwoPi;
+  }
   // The factor past either end: wrapped (loop), turned back (back and forth)
   // or clamped and finished (once).
   Step Wrap();

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <memory>
+#include <typeinfo>
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Messages.h"
@@ -69,11 +71,14 @@ void GuardTweener(const Object& tweener, Call&& call) {
 //   bool plain(const Tweener&)                 whether its sample only writes
 //                                              its target (no user code runs)
 //   void apply(Tweener&, float eased)          the subclass's hook, not at an end
-template <class Advance, class Plain, class Apply>
+//   array<const void*, 4> hot(const Tweener&)  where in it a step reads
+//                                              (the start, the clock, the cycle)
+template <class Advance, class Plain, class Apply, class Hot>
 struct TweenerPassAccess {
   Advance advance;
   Plain plain;
   Apply apply;
+  Hot hot;
 };
 
 // The Update pass over a run of one toolkit's tweeners (the behaviours from
@@ -101,28 +106,48 @@ std::size_t RunTweenerPass(std::uint32_t hook, GameBehaviour* const* behaviours,
   constexpr std::size_t kAhead = 8;
   Tweener* batch[kBatch];
   float factors[kBatch];
+  bool gentle[kBatch];  // eased by the common setting, noted while the tweener is at hand
   std::size_t batched = 0;
   const auto flush = [&] {
-    for (std::size_t k = 0; k < batched; ++k) factors[k] = batch[k]->cycle.Ease(factors[k]);
+    for (std::size_t k = 0; k < batched; ++k) {
+      factors[k] = gentle[k] ? TweenCycle::EaseGentlyInOut(factors[k]) : batch[k]->cycle.Ease(factors[k]);
+    }
     for (std::size_t k = 0; k < batched; ++k) GuardTweener(*batch[k], [&] { access.apply(*batch[k], factors[k]); });
     batched = 0;
   };
+  // Where a step reads, as offsets into the tweener: the same for every
+  // tweener of the run's first class; a subclass's own fields follow.
+  std::array<std::size_t, 5> hotLines{};
+  {
+    const auto& first = static_cast<const Tweener&>(*behaviours[0]);
+    const auto* base = reinterpret_cast<const char*>(&first);
+    const auto parts = access.hot(first);
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+      hotLines[i] = static_cast<std::size_t>(static_cast<const char*>(parts[i]) - base);
+    }
+    hotLines[parts.size()] = sizeof(Tweener);
+  }
   FrameClock now = FrameClock::Read();
-  const ComponentType* accepted = nullptr;
+  const std::type_info* accepted = nullptr;
   std::size_t at = 0;
   for (; at < count; ++at) {
-    // The tweeners are scattered in memory: fetch one a few places ahead
-    // while this one computes (a fetch never faults, whatever it is).
+    // The tweeners are scattered in memory: fetch the parts a step reads of
+    // one a few places ahead while this one computes (a fetch never faults,
+    // whatever it is).
     if (at + kAhead < count) {
       if (const auto* ahead = reinterpret_cast<const char*>(behaviours[at + kAhead])) {
-        for (std::size_t offset = 0; offset < sizeof(Tweener) + 64; offset += 64) __builtin_prefetch(ahead + offset);
+        for (const std::size_t offset : hotLines) __builtin_prefetch(ahead + offset);
       }
     }
     GameBehaviour* next = behaviours[at];
     if (next == nullptr) continue;
-    if (const ComponentType* type = &next->type(); type != accepted) {
-      if (type->passRunner != &Tweener::RunPass || !(type->passHooks & hook)) break;
-      accepted = type;  // one class after another mostly: checked once
+    // One class after another mostly: its registration is checked once.
+    // (The class is known from the object's first bytes, which its hook's
+    // call reads anyway; the registration sits further in.)
+    if (const std::type_info* cls = &typeid(*next); cls != accepted) {
+      const ComponentType& type = next->type();
+      if (type.passRunner != &Tweener::RunPass || !(type.passHooks & hook)) break;
+      accepted = cls;
     }
     auto& tweener = static_cast<Tweener&>(*next);
     if (access.plain(tweener)) {
@@ -130,6 +155,7 @@ std::size_t RunTweenerPass(std::uint32_t hook, GameBehaviour* const* behaviours,
       if (step.outcome == TweenCycle::Outcome::Sample) [[likely]] {
         batch[batched] = &tweener;
         factors[batched] = step.factor;
+        gentle[batched] = tweener.cycle.EasesGentlyInOut();
         if (++batched == kBatch) flush();
         continue;
       }

@@ -75,6 +75,26 @@ TEST(RealTimeDelta, APassMeasuresClocksInOneStateAlikeAndOthersOnTheirOwn) {
   }
 }
 
+// A pass eases the common setting without reading the cycle; it must be the
+// same to the last bit, and other settings must not be taken for it.
+TEST(TweenCycle, TheCommonInOutEaseIsRecognisedAndEasedAlike) {
+  TweenCycle cycle;
+  cycle.method = Method::EaseInOut;
+  ASSERT_TRUE(cycle.EasesGentlyInOut());
+  for (const float f : {-0.5f, 0.0f, 1e-7f, 0.001f, 0.25f, 0.5f, 0.7071f, 0.999f, 1.0f, 1.5f}) {
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(TweenCycle::EaseGentlyInOut(f)), std::bit_cast<std::uint32_t>(cycle.Ease(f)))
+        << f;
+  }
+  TweenCycle steeper = cycle;
+  steeper.steeperCurves = true;
+  TweenCycle curved = cycle;
+  curved.animationCurve = AnimationCurve({{0, 0, 0, 0}, {1, 1, 0, 0}});
+  TweenCycle bare = cycle;
+  bare.animationCurve.reset();
+  TweenCycle linear;
+  for (const TweenCycle* other : {&steeper, &curved, &bare, &linear}) EXPECT_FALSE(other->EasesGentlyInOut());
+}
+
 struct EaseCase {
   Method method;
   bool steeper;
