@@ -34,7 +34,7 @@ void BM_UiTweenersFrame(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * kTweeners);
 }
-BENCHMARK(BM_UiTweenersFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_UiTweenersFrame)->Unit(benchmark::kMicrosecond)->Apply(bench::Counted);
 
 struct Raw {
   float factor = 0;
@@ -66,7 +66,7 @@ void BM_RawEasingLoop(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * kTweeners);
 }
-BENCHMARK(BM_RawEasingLoop)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RawEasingLoop)->Unit(benchmark::kMicrosecond)->Apply(bench::Counted);
 
 }  // namespace
 

@@ -22,6 +22,7 @@ class CANV_IgnoreTimeScale : public platform::GameBehaviour {
 
  protected:
   platform::tween::RealTimeDelta& clock() { return clock_; }
+  const platform::tween::RealTimeDelta& clock() const { return clock_; }
 
  private:
   platform::tween::RealTimeDelta clock_;

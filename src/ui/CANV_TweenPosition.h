@@ -10,7 +10,7 @@ class CANV_TweenPosition : public CANV_UITweener {
   PLATFORM_CLASS("CANV_TweenPosition")
 
  public:
-  CANV_TweenPosition() = default;
+  CANV_TweenPosition() { plainSample_ = true; }
   CANV_TweenPosition(const CANV_TweenPosition&) = default;
 
   platform::Vector3 from;

@@ -11,7 +11,7 @@ class CANV_TweenRotation : public CANV_UITweener {
   PLATFORM_CLASS("CANV_TweenRotation")
 
  public:
-  CANV_TweenRotation() = default;
+  CANV_TweenRotation() { plainSample_ = true; }
   CANV_TweenRotation(const CANV_TweenRotation&) = default;
 
   platform::Vector3 from;

@@ -11,7 +11,7 @@ class CANV_TweenScale : public CANV_UITweener {
   PLATFORM_CLASS("CANV_TweenScale")
 
  public:
-  CANV_TweenScale() = default;
+  CANV_TweenScale() { plainSample_ = true; }
   CANV_TweenScale(const CANV_TweenScale&) = default;
 
   platform::Vector3 from{0, 0, 0};

@@ -1,5 +1,7 @@
 #include "ui/CANV_UITweener.h"
 
+#include <array>
+
 #include "platform/tween/TweenerFrame.h"
 
 void CANV_UITweener::Restart(float duration) {
@@ -38,3 +40,16 @@ void CANV_UITweener::Update() { Step(); }
 void CANV_UITweener::OnDisable() { cycle.mStarted = false; }
 
 void CANV_UITweener::Step() { platform::tween::RunTweenerFrame(*this, clock()); }
+
+
+std::size_t CANV_UITweener::RunPass(std::uint32_t hook, platform::GameBehaviour* const* behaviours, std::size_t count) {
+  using platform::tween::FrameClock;
+  static constexpr platform::tween::TweenerPassAccess access{
+      [](CANV_UITweener& t, FrameClock& now) { return t.cycle.AdvanceFrame(t.clock(), t.ignoreTimeScale, now); },
+      [](const CANV_UITweener& t) { return t.plainSample_; },
+      [](CANV_UITweener& t, float eased) { t.OnUpdate(eased, false); },
+      [](const CANV_UITweener& t) {
+        return std::array<const void*, 4>{&t, &t.clock(), &t.cycle, &t.cycle.mFactor};
+      }};
+  return platform::tween::RunTweenerPass<CANV_UITweener>(hook, behaviours, count, access);
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -55,11 +57,18 @@ class CANV_UITweener : public CANV_IgnoreTimeScale {
   void Update() override;
   void OnDisable() override;
 
+  // The frame runs a run of tweeners at once, reading the clocks once for all.
+  using PassClass = CANV_UITweener;
+  static std::size_t RunPass(std::uint32_t hook, platform::GameBehaviour* const* behaviours, std::size_t count);
+
  protected:
   CANV_UITweener() = default;
   CANV_UITweener(const CANV_UITweener&) = default;
 
   virtual void OnUpdate(float factor, bool isFinished) = 0;
+  // Set by a subclass whose OnUpdate only writes its own target (no user
+  // code, nothing another tweener reads), so a frame may batch its samples.
+  bool plainSample_ = false;
   // For the property tweeners: a duration of 0 or less ends at once.
   void EndAtOnceWhenInstant(float duration);
 

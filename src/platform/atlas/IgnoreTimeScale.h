@@ -25,6 +25,7 @@ class IgnoreTimeScale : public GameBehaviour {
   // One measurement; call once per step.
   float UpdateRealTimeDelta();
   tween::RealTimeDelta& clock() { return clock_; }
+  const tween::RealTimeDelta& clock() const { return clock_; }
 
  private:
   tween::RealTimeDelta clock_;

@@ -11,7 +11,7 @@ class TweenAlpha : public UITweener {
   PLATFORM_CLASS("Atlas.TweenAlpha")
 
  public:
-  TweenAlpha() = default;
+  TweenAlpha() { plainSample_ = true; }
   TweenAlpha(const TweenAlpha&) = default;
 
   float from = 1;

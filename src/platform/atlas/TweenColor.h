@@ -12,7 +12,7 @@ class TweenColor : public UITweener {
   PLATFORM_CLASS("Atlas.TweenColor")
 
  public:
-  TweenColor() = default;
+  TweenColor() { plainSample_ = true; }
   TweenColor(const TweenColor&) = default;
 
   Color from{1, 1, 1, 1};

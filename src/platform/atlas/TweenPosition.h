@@ -13,7 +13,7 @@ class TweenPosition : public UITweener {
   PLATFORM_CLASS("Atlas.TweenPosition")
 
  public:
-  TweenPosition() = default;
+  TweenPosition() { plainSample_ = true; }
   // A copy finds its own transform.
   TweenPosition(const TweenPosition& other) : UITweener(other), from(other.from), to(other.to) {}
 

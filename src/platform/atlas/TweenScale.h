@@ -13,7 +13,7 @@ class TweenScale : public UITweener {
   PLATFORM_CLASS("Atlas.TweenScale")
 
  public:
-  TweenScale() = default;
+  TweenScale() { plainSample_ = true; }
   // A copy finds its own transform.
   TweenScale(const TweenScale& other) : UITweener(other), from(other.from), to(other.to) {}
 

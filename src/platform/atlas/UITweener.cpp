@@ -1,5 +1,7 @@
 #include "platform/atlas/UITweener.h"
 
+#include <array>
+
 #include "platform/tween/TweenerFrame.h"
 
 namespace platform {
@@ -35,5 +37,18 @@ void UITweener::Update() { Step(); }
 void UITweener::OnDisable() { cycle.mStarted = false; }
 
 void UITweener::Step() { tween::RunTweenerFrame(*this, clock()); }
+
+
+std::size_t UITweener::RunPass(std::uint32_t hook, GameBehaviour* const* behaviours, std::size_t count) {
+  using tween::FrameClock;
+  static constexpr tween::TweenerPassAccess access{
+      [](UITweener& t, FrameClock& now) { return t.cycle.AdvanceFrame(t.clock(), t.ignoreTimeScale, now); },
+      [](const UITweener& t) { return t.plainSample_; },
+      [](UITweener& t, float eased) { t.OnUpdate(eased, false); },
+      [](const UITweener& t) {
+        return std::array<const void*, 4>{&t, &t.clock(), &t.cycle, &t.cycle.mFactor};
+      }};
+  return tween::RunTweenerPass<UITweener>(hook, behaviours, count, access);
+}
 
 }  // namespace platform

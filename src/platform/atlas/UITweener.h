@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -20,19 +22,26 @@ namespace platform {
 class UITweener : public IgnoreTimeScale {
   PLATFORM_CLASS("Atlas.UITweener")
 
+ protected:
+  // Set by a subclass whose OnUpdate only writes its own target (no user
+  // code, nothing another tweener reads), so a frame may batch its samples.
+  // (This and the two fields after it are what every frame's step reads:
+  // they come first, beside the clock.)
+  bool plainSample_ = false;
+
  public:
   using Method = tween::TweenCycle::Method;
   using Style = tween::TweenCycle::Style;
   using OnFinished = Delegate<void(UITweener*)>;
 
-  OnFinished onFinished;
   bool ignoreTimeScale = true;
+  // Settings and state of the run (method, style, curve, delay, duration, factor).
+  tween::TweenCycle cycle;
+
+  OnFinished onFinished;
   int tweenGroup = 0;
   Handle<GameObject> eventReceiver;
   std::string callWhenFinished;
-
-  // Settings and state of the run (method, style, curve, delay, duration, factor).
-  tween::TweenCycle cycle;
 
   float amountPerDelta() { return cycle.amountPerDelta(); }
   float tweenFactor() const { return cycle.mFactor; }
@@ -62,6 +71,10 @@ class UITweener : public IgnoreTimeScale {
   void Start() override;
   void Update() override;
   void OnDisable() override;
+
+  // The frame runs a run of tweeners at once, reading the clocks once for all.
+  using PassClass = UITweener;
+  static std::size_t RunPass(std::uint32_t hook, GameBehaviour* const* behaviours, std::size_t count);
 
  protected:
   UITweener() = default;

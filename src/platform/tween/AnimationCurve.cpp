@@ -15,8 +15,7 @@ AnimationCurve AnimationCurve::Linear01() {
   return curve;
 }
 
-float AnimationCurve::Evaluate(float time) const {
-  if (identity01_) return std::clamp(time, 0.0f, 1.0f);
+float AnimationCurve::EvaluateKeys(float time) const {
   if (keys_.empty()) return 0;
   if (time <= keys_.front().time) return keys_.front().value;
   if (time >= keys_.back().time) return keys_.back().value;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <vector>
 
 namespace platform {
@@ -23,12 +24,16 @@ class AnimationCurve {
   // Keys (0, 0) and (1, 1) with slope 1: the identity on 0..1.
   static AnimationCurve Linear01();
 
-  float Evaluate(float time) const;
+  float Evaluate(float time) const { return identity01_ ? std::clamp(time, 0.0f, 1.0f) : EvaluateKeys(time); }
   const std::vector<Keyframe>& keys() const { return keys_; }
+  // The default curve: Evaluate is the clamp to 0..1.
+  bool identity01() const { return identity01_; }
   bool empty() const { return keys_.empty(); }
   friend bool operator==(const AnimationCurve& a, const AnimationCurve& b) { return a.keys_ == b.keys_; }
 
  private:
+  float EvaluateKeys(float time) const;
+
   std::vector<Keyframe> keys_;
   // The default curve is the identity on 0..1: evaluated without the search.
   bool identity01_ = false;

@@ -8,44 +8,17 @@
 
 namespace platform::tween {
 
+FrameClock FrameClock::Read() {
+  return {Time::realtimeSinceStartup(), static_cast<float>(Time::deltaTime()), static_cast<float>(Time::time())};
+}
+
 void RealTimeDelta::Enable(double now) {
   mTimeStarted = true;
   mTimeDelta = 0;
   mTimeStart = static_cast<float>(now);
 }
 
-float RealTimeDelta::Update(double now) {
-  mRt = static_cast<float>(now);
-  if (!mTimeStarted) {
-    mTimeStart = mRt;
-    mTimeDelta = 0;
-    mTimeStarted = true;
-    return 0;
-  }
-  mActual += std::max(0.0f, mRt - mTimeStart);
-  // Whole milliseconds, halves to the even one (the default rounding mode).
-  mTimeDelta = std::nearbyint(mActual * 1000.0f) / 1000.0f;
-  mActual -= mTimeDelta;
-  if (mTimeDelta > 1) mTimeDelta = 1;
-  mTimeStart = mRt;
-  return mTimeDelta;
-}
-
-float TweenCycle::amountPerDelta() {
-  if (mDuration != duration) {
-    mDuration = duration;
-    mAmountPerDelta = duration > 0 ? std::abs(1.0f / duration) : 1000.0f;
-  }
-  return mAmountPerDelta;
-}
-
-TweenCycle::Step TweenCycle::Advance(float delta, float time) {
-  if (!mStarted) {
-    mStarted = true;
-    mStartTime = time + delay;
-  }
-  if (time < mStartTime) return {};
-  mFactor += amountPerDelta() * delta;
+TweenCycle::Step TweenCycle::Wrap() {
   if (style == Style::Loop) {
     if (mFactor > 1) mFactor -= std::floor(mFactor);
   } else if (style == Style::PingPong) {
@@ -63,14 +36,6 @@ TweenCycle::Step TweenCycle::Advance(float delta, float time) {
     return {Outcome::Finish, mFactor};
   }
   return {Outcome::Sample, mFactor};
-}
-
-TweenCycle::Step TweenCycle::AdvanceFrame(RealTimeDelta& clock, bool ignoreTimeScale) {
-  if (ignoreTimeScale) {
-    const float delta = clock.Update(Time::realtimeSinceStartup());
-    return Advance(delta, clock.mRt);
-  }
-  return Advance(static_cast<float>(Time::deltaTime()), static_cast<float>(Time::time()));
 }
 
 bool TweenCycle::EndedForward() const {
@@ -91,9 +56,8 @@ float TweenCycle::Bounce(float x) {
   return 7.5625f * x * x + 0.984375f;
 }
 
-float TweenCycle::Ease(float factor) const {
+float TweenCycle::EaseOther(float v) const {
   constexpr float kPi = std::numbers::pi_v<float>;
-  float v = std::clamp(factor, 0.0f, 1.0f);
   switch (method) {
     case Method::Linear:
       break;
@@ -120,7 +84,7 @@ float TweenCycle::Ease(float factor) const {
       v = 1 - Bounce(1 - v);
       break;
   }
-  return animationCurve ? animationCurve->Evaluate(v) : v;
+  return v;
 }
 
 void TweenCycle::Restart(float seconds) {

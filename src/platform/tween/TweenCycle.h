@@ -1,11 +1,26 @@
 #pragma once
 
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
 #include <limits>
+#include <numbers>
 #include <optional>
 
 #include "platform/tween/AnimationCurve.h"
 
 namespace platform::tween {
+
+// std::nearbyint in the default rounding mode (halves to the even one),
+// without the library call: below 2^23 adding and taking away 2^23 leaves
+// the nearest whole number, and from 2^23 on every float is whole already.
+inline float RoundToWhole(float x) {
+  constexpr float kWhole = 8388608.0f;
+  if (!(std::abs(x) < kWhole)) return x;  // whole, infinite or not a number
+  const float r = x >= 0 ? (x + kWhole) - kWhole : (x - kWhole) + kWhole;
+  return std::copysign(r, x);  // -0.3 gives -0, as nearbyint does
+}
 
 // Real time handed out in whole milliseconds: the part below a millisecond is
 // carried to the next measurement, and a measurement of more than a second
@@ -20,7 +35,71 @@ struct RealTimeDelta {
   // What enabling does: measure from `now` on.
   void Enable(double now);
   // One measurement at `now`; the first one after a fresh start gives 0.
-  float Update(double now);
+  float Update(double now) {
+    mRt = static_cast<float>(now);
+    if (!mTimeStarted) [[unlikely]] {
+      mTimeStart = mRt;
+      mTimeDelta = 0;
+      mTimeStarted = true;
+      return 0;
+    }
+    mActual += std::max(0.0f, mRt - mTimeStart);
+    // Whole milliseconds, halves to the even one.
+    mTimeDelta = RoundToWhole(mActual * 1000.0f) / 1000.0f;
+    mActual -= mTimeDelta;
+    if (mTimeDelta > 1) mTimeDelta = 1;
+    mTimeStart = mRt;
+    return mTimeDelta;
+  }
+};
+
+// The clocks a frame's step reads: real time, and the game's frame delta and
+// time. A pass over many tweeners reads them once for all of them, and
+// measures real time for each tweener's own clock through Measure: clocks in
+// the same state (tweeners enabled together) measure alike, so the last
+// measurement is remembered and handed to the next clock in that state.
+class FrameClock {
+ public:
+  FrameClock(double real, float delta, float time) : realNow(real), gameDelta(delta), gameTime(time) {}
+  // The current engine's clocks now (zeros when no engine runs).
+  static FrameClock Read();
+
+  const double realNow;
+  const float gameDelta;
+  const float gameTime;
+
+  // clock.Update(realNow), taken from the last one when `clock` is in the
+  // state the last measured clock was in.
+  float Measure(RealTimeDelta& clock) {
+    if (mKnown && clock.mTimeStarted == mStartedBefore && Same(clock.mTimeStart, mStartBefore) &&
+        Same(clock.mActual, mActualBefore)) [[likely]] {
+      // A measurement leaves the clock started from now, whatever it was.
+      clock.mRt = clock.mTimeStart = static_cast<float>(realNow);
+      clock.mTimeDelta = mDelta;
+      clock.mActual = mActualAfter;
+      clock.mTimeStarted = true;
+      return mDelta;
+    }
+    mStartedBefore = clock.mTimeStarted;
+    mStartBefore = clock.mTimeStart;
+    mActualBefore = clock.mActual;
+    mDelta = clock.Update(realNow);
+    mActualAfter = clock.mActual;
+    mKnown = true;
+    return mDelta;
+  }
+
+ private:
+  // Bit for bit, so that equal states give equal results to the last bit.
+  static bool Same(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
+
+  // The last measured clock's state before, and what it handed out.
+  float mStartBefore = 0;
+  float mActualBefore = 0;
+  float mDelta = 0;
+  float mActualAfter = 0;
+  bool mStartedBefore = false;
+  bool mKnown = false;
 };
 
 // The factor cycle both UI toolkits' tweeners run: time turns into a factor
@@ -56,18 +135,61 @@ class TweenCycle {
 
   // The factor change per second for the current duration (1000 for a
   // duration of 0 or less); a new duration also sets the direction forward.
-  float amountPerDelta();
+  float amountPerDelta() {
+    if (mDuration != duration) [[unlikely]] {
+      mDuration = duration;
+      mAmountPerDelta = duration > 0 ? std::abs(1.0f / duration) : 1000.0f;
+    }
+    return mAmountPerDelta;
+  }
 
   // One step of `delta` seconds at `time` (both on the owner's clock).
-  Step Advance(float delta, float time);
+  Step Advance(float delta, float time) {
+    if (!mStarted) [[unlikely]] {
+      mStarted = true;
+      mStartTime = time + delay;
+    }
+    if (time < mStartTime) return {};
+    mFactor += amountPerDelta() * delta;
+    if (mFactor >= 0 && mFactor <= 1) [[likely]] return {Outcome::Sample, mFactor};
+    return Wrap();
+  }
   // One frame's step: on the real-time clock when `ignoreTimeScale`, else on
-  // the game's time and frame delta.
-  Step AdvanceFrame(RealTimeDelta& clock, bool ignoreTimeScale);
+  // the game's time and frame delta, as `now` read them.
+  Step AdvanceFrame(RealTimeDelta& clock, bool ignoreTimeScale, FrameClock& now) {
+    if (ignoreTimeScale) {
+      const float delta = now.Measure(clock);
+      return Advance(delta, clock.mRt);
+    }
+    return Advance(now.gameDelta, now.gameTime);
+  }
+  // The same, reading the clocks now.
+  Step AdvanceFrame(RealTimeDelta& clock, bool ignoreTimeScale) {
+    FrameClock now = FrameClock::Read();
+    return AdvanceFrame(clock, ignoreTimeScale, now);
+  }
   // After a Finish: whether the run ended in its direction of travel, so the
   // owner disables itself.
   bool EndedForward() const;
   // The factor clamped to 0..1, eased, then through the curve when set.
-  float Ease(float factor) const;
+  float Ease(float factor) const {
+    float v = std::clamp(factor, 0.0f, 1.0f);
+    if (method == Method::EaseInOut && !steeperCurves) [[likely]] {
+      v = GentleInOut(v);
+    } else if (method != Method::Linear) {
+      v = EaseOther(v);
+    }
+    return animationCurve ? animationCurve->Evaluate(v) : v;
+  }
+  // Whether Ease is the gentle in-out through the default curve, the most
+  // common setting: EaseGentlyInOut then gives the same without reading the
+  // cycle (a pass eases a batch of them in a tight loop).
+  bool EasesGentlyInOut() const {
+    return method == Method::EaseInOut && !steeperCurves && animationCurve && animationCurve->identity01();
+  }
+  static float EaseGentlyInOut(float factor) {
+    return std::clamp(GentleInOut(std::clamp(factor, 0.0f, 1.0f)), 0.0f, 1.0f);
+  }
 
   // A fresh once-style run over `seconds` with the default curve.
   void Restart(float seconds);
@@ -79,6 +201,17 @@ class TweenCycle {
   float Reset();
 
   static float Bounce(float x);
+
+ private:
+  static float GentleInOut(float v) {
+    constexpr float kTwoPi = 2 * std::numbers::pi_v<float>;
+    return v - std::sin(kTwoPi * v) / kTwoPi;
+  }
+  // The factor past either end: wrapped (loop), turned back (back and forth)
+  // or clamped and finished (once).
+  Step Wrap();
+  // The methods other than linear and the gentle in-out.
+  float EaseOther(float v) const;
 };
 
 }  // namespace platform::tween

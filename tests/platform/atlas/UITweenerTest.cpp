@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,15 @@ class FinishReceiver : public platform::GameBehaviour {
  public:
   std::vector<UITweener*> done;
   void OnDone(UITweener* tweener) { done.push_back(tweener); }
+};
+
+// Counts its frames; sits between tweeners in the frame's list.
+class Counter : public platform::GameBehaviour {
+  PLATFORM_CLASS("Tests.Counter")
+
+ public:
+  int updates = 0;
+  void Update() override { ++updates; }
 };
 
 class UITweenerTest : public ::testing::Test {
@@ -191,6 +201,75 @@ TEST_F(UITweenerTest, PropertyTweenersMoveScaleFadeAndColour) {
   const auto panel = panelObject->AddComponent<platform::UIPanel>();
   platform::TweenAlpha::Begin(*panelObject, 0, 0.5f);  // no widget: the panel fades
   EXPECT_FLOAT_EQ(panel->alpha, 0.5f);
+}
+
+// The frame runs its tweeners together; what one's finish does to the
+// others takes effect at once, and a failure stops only that one.
+TEST_F(UITweenerTest, AFinishThatDisablesDestroysAddsAndThrowsLeavesTheOthersOneStepEach) {
+  std::vector<std::shared_ptr<GameObject>> objects;
+  std::vector<std::shared_ptr<Recorder>> tweeners;
+  std::shared_ptr<Counter> between;
+  for (int i = 0; i < 5; ++i) {
+    objects.push_back(GameObject::Create("Tweened" + std::to_string(i)));
+    tweeners.push_back(UITweener::Begin<Recorder>(*objects.back(), i == 1 ? 0.05f : 10.0f));
+    if (i == 0) between = GameObject::Create("Between")->AddComponent<Counter>();
+  }
+  std::vector<std::size_t> atFinish;
+  std::shared_ptr<Recorder> added;
+  tweeners[1]->onFinished = UITweener::OnFinished([&](UITweener*) {
+    if (!atFinish.empty()) return;
+    for (const auto& t : tweeners) atFinish.push_back(t->calls.size());
+    tweeners[2]->SetEnabled(false);
+    platform::Object::DestroyImmediate(tweeners[3].get());
+    added = UITweener::Begin<Recorder>(*GameObject::Create("Added"), 10.0f);
+    throw std::runtime_error("finish failed");
+  });
+  support::LogCapture log(platform::LogLevel::Error);
+  int frames = 0;
+  while (atFinish.empty() && frames < 20) {
+    driver.step(0.02);
+    ++frames;
+  }
+  ASSERT_FALSE(atFinish.empty());
+  EXPECT_EQ(between->updates, frames);
+  EXPECT_EQ(tweeners[0]->calls.size(), atFinish[0]);      // ran before the finish
+  EXPECT_EQ(tweeners[2]->calls.size(), atFinish[2]);      // disabled: not stepped
+  EXPECT_EQ(tweeners[3]->calls.size(), atFinish[3]);      // destroyed: not stepped
+  EXPECT_EQ(tweeners[4]->calls.size(), atFinish[4] + 1);  // stepped once
+  EXPECT_TRUE(added->calls.empty());                      // starts next frame
+  ASSERT_EQ(log.texts().size(), 1u);
+  EXPECT_NE(log.texts()[0].find("finish failed"), std::string::npos);
+  EXPECT_NE(log.texts()[0].find("Tests.Recorder.Update (Tweened1)"), std::string::npos);
+
+  driver.step(0.02);
+  EXPECT_EQ(between->updates, frames + 1);
+  EXPECT_EQ(tweeners[0]->calls.size(), atFinish[0] + 1);
+  EXPECT_EQ(tweeners[4]->calls.size(), atFinish[4] + 2);
+  EXPECT_EQ(tweeners[2]->calls.size(), atFinish[2]);
+  EXPECT_FALSE(added->calls.empty());
+}
+
+// Property tweeners are taken together, yet a finish still sees the ones
+// before it sampled for this frame and the ones after it not yet.
+TEST_F(UITweenerTest, AFinishSeesTheTweenersBeforeItSampledAndTheOnesAfterItNot) {
+  std::vector<std::shared_ptr<GameObject>> objects;
+  for (int i = 0; i < 3; ++i) objects.push_back(GameObject::Create("Scaled" + std::to_string(i)));
+  const auto before = platform::TweenScale::Begin(*objects[0], 10.0f, {2, 2, 2});
+  const auto ending = platform::TweenScale::Begin(*objects[1], 0.05f, {2, 2, 2});
+  const auto after = platform::TweenScale::Begin(*objects[2], 10.0f, {2, 2, 2});
+  std::vector<float> seen;
+  ending->onFinished = UITweener::OnFinished([&](UITweener*) {
+    seen = {objects[0]->transform()->localScale().x, objects[2]->transform()->localScale().x};
+  });
+  for (int frame = 0; frame < 20 && seen.empty(); ++frame) driver.step(0.02);
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(objects[1]->transform()->localScale(), (Vector3{2, 2, 2}));
+  EXPECT_EQ(objects[0]->transform()->localScale().x, seen[0]);
+  EXPECT_GT(objects[2]->transform()->localScale().x, seen[1]);
+  EXPECT_EQ(objects[0]->transform()->localScale(), objects[2]->transform()->localScale());
+  EXPECT_FALSE(ending->enabled());
+  EXPECT_TRUE(before->enabled());
+  EXPECT_TRUE(after->enabled());
 }
 
 }  // namespace

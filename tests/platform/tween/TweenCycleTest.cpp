@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "platform/tween/AnimationCurve.h"
 
 using platform::AnimationCurve;
+using platform::tween::FrameClock;
 using platform::tween::RealTimeDelta;
 using platform::tween::TweenCycle;
 
@@ -32,6 +35,64 @@ TEST(RealTimeDelta, WholeMillisecondsWithTheRestCarriedAndStallsCutToOneSecond) 
   RealTimeDelta fresh;  // never enabled: the first measurement only starts it
   EXPECT_EQ(fresh.Update(3.0), 0.0f);
   EXPECT_NEAR(fresh.Update(3.25), 0.25f, 1e-6f);
+}
+
+TEST(RealTimeDelta, RoundingToWholeIsTheLibrarysToTheLastBit) {
+  const float cases[] = {0.0f,  -0.0f,    0.3f,       -0.3f,      0.5f,       1.5f,     2.5f,       -0.5f,
+                         -1.5f, 16.4999f, 16.5f,      17.5f,      4194304.5f, 8388607.5f, 8388608.0f, 1e9f,
+                         -1e9f, INFINITY, -INFINITY, 0.49999997f, 1e-30f};
+  for (const float x : cases) {
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(platform::tween::RoundToWhole(x)),
+              std::bit_cast<std::uint32_t>(std::nearbyint(x)))
+        << x;
+  }
+  EXPECT_TRUE(std::isnan(platform::tween::RoundToWhole(NAN)));
+}
+
+// A pass hands a clock in the last measured clock's state that clock's
+// outcome; any other state is measured afresh.
+TEST(RealTimeDelta, APassMeasuresClocksInOneStateAlikeAndOthersOnTheirOwn) {
+  RealTimeDelta started;
+  started.Enable(1.0);
+  RealTimeDelta fresh;
+  RealTimeDelta carrying;
+  carrying.Enable(1.0);
+  carrying.Update(1.0164);  // 0.4 ms carried
+  const std::vector<RealTimeDelta> clocks = {started, started, fresh, carrying, started, carrying, fresh, fresh};
+  for (const double now : {1.0333, 1.5, 9.0}) {
+    std::vector<RealTimeDelta> alone = clocks;
+    std::vector<RealTimeDelta> together = clocks;
+    FrameClock pass(now, 0, 0);
+    for (std::size_t i = 0; i < clocks.size(); ++i) {
+      const float expected = alone[i].Update(now);
+      EXPECT_EQ(pass.Measure(together[i]), expected) << i;
+      EXPECT_EQ(std::bit_cast<std::uint32_t>(together[i].mActual), std::bit_cast<std::uint32_t>(alone[i].mActual));
+      EXPECT_EQ(together[i].mRt, alone[i].mRt);
+      EXPECT_EQ(together[i].mTimeStart, alone[i].mTimeStart);
+      EXPECT_EQ(together[i].mTimeDelta, alone[i].mTimeDelta);
+      EXPECT_EQ(together[i].mTimeStarted, alone[i].mTimeStarted);
+    }
+  }
+}
+
+// A pass eases the common setting without reading the cycle; it must be the
+// same to the last bit, and other settings must not be taken for it.
+TEST(TweenCycle, TheCommonInOutEaseIsRecognisedAndEasedAlike) {
+  TweenCycle cycle;
+  cycle.method = Method::EaseInOut;
+  ASSERT_TRUE(cycle.EasesGentlyInOut());
+  for (const float f : {-0.5f, 0.0f, 1e-7f, 0.001f, 0.25f, 0.5f, 0.7071f, 0.999f, 1.0f, 1.5f}) {
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(TweenCycle::EaseGentlyInOut(f)), std::bit_cast<std::uint32_t>(cycle.Ease(f)))
+        << f;
+  }
+  TweenCycle steeper = cycle;
+  steeper.steeperCurves = true;
+  TweenCycle curved = cycle;
+  curved.animationCurve = AnimationCurve({{0, 0, 0, 0}, {1, 1, 0, 0}});
+  TweenCycle bare = cycle;
+  bare.animationCurve.reset();
+  TweenCycle linear;
+  for (const TweenCycle* other : {&steeper, &curved, &bare, &linear}) EXPECT_FALSE(other->EasesGentlyInOut());
 }
 
 struct EaseCase {
