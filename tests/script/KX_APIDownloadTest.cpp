@@ -14,6 +14,7 @@
 #include <vector>
 #include <string>
 
+#include "support/Eventually.h"
 #include "support/ScriptFixture.h"
 #include "core/Util.h"
 #include "platform/net/HttpRequest.h"
@@ -242,7 +243,12 @@ TEST_F(KX_APIDownloadTest, AScriptUpdatesAModuleEndToEndRefetchingAWrongCopyAndR
   ASSERT_EQ(version(), "new");
   for (int i = 0; i < 10 && !starter->Bound(); ++i) frames.step(0.03);
   EXPECT_EQ(API::env()->Get("started").AsInt(), 1) << "the new game's Start ran once";
-  for (int i = 0; i < 500 && !fs::exists(data() / "steps.txt"); ++i) frames.step(0.03);
+  // The steps are saved by a worker, so wait for its file on the wall clock
+  // while the frames go on.
+  EXPECT_TRUE(support::Eventually([&] {
+    frames.step(0.03);
+    return fs::exists(data() / "steps.txt");
+  }));
   EXPECT_EQ(Read(data() / "steps.txt"), R"({"lua/game.lua":{"md5":")" + Util::md5(newGame) +
                                             R"("}};download true;md5 false;download true;md5 true;check '')");
   EXPECT_EQ(Read(data() / "lua/game.lua"), newGame);
