@@ -18,7 +18,9 @@
 #include "platform/canvas/BitmapFont.h"
 #include "platform/canvas/TextMetrics.h"
 #include "platform/engine/Camera.h"
+#include "platform/engine/Blitter.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/NineSlice.h"
 #include "platform/engine/Screen.h"
 #include "platform/engine/ScreenBuffer.h"
 #include "platform/engine/Transform.h"
@@ -138,27 +140,14 @@ Rect AtlasPainter::ScreenRect(const Transform& transform, Rect local) const {
 }
 
 void AtlasPainter::Fill(Rect area, Rect clip, const Texture2D* texture, Rect texels, Color tint) {
-  if (Empty(area) || tint.a <= 0) return;
-  const Rect inside = Intersect(area, clip);
-  const int x0 = static_cast<int>(std::ceil(inside.x - 0.5f));
-  const int x1 = static_cast<int>(std::ceil(inside.x + inside.width - 0.5f));
-  const int y0 = static_cast<int>(std::ceil(inside.y - 0.5f));
-  const int y1 = static_cast<int>(std::ceil(inside.y + inside.height - 0.5f));
-  for (int y = y0; y < y1; ++y) {
-    // From the top of the area, as texture rows go.
-    const float fy = (area.y + area.height - (static_cast<float>(y) + 0.5f)) / area.height;
-    for (int x = x0; x < x1; ++x) {
-      Color color = tint;
-      if (texture != nullptr) {
-        const float fx = (static_cast<float>(x) + 0.5f - area.x) / area.width;
-        const int tx = std::clamp(static_cast<int>(std::floor(texels.x + fx * texels.width)), 0, texture->width() - 1);
-        const int ty = std::clamp(static_cast<int>(std::floor(texels.y + fy * texels.height)), 0, texture->height() - 1);
-        const Color texel = texture->GetPixel(tx, ty);
-        color = {texel.r * tint.r, texel.g * tint.g, texel.b * tint.b, texel.a * tint.a};
-      }
-      screen_.Blend(x, y, color);
-    }
-  }
+  Texels source;
+  screen_.Draw({area, clip, Source(texture, source), texels, {}, tint});
+}
+
+const Texels* AtlasPainter::Source(const Texture2D* texture, Texels& texels) {
+  if (texture == nullptr || texture->width() <= 0 || texture->height() <= 0) return nullptr;
+  texels = {texture->rgba().data(), texture->width(), texture->height(), texture->opaque(), texture->clear()};
+  return &texels;
 }
 
 namespace {
@@ -184,7 +173,28 @@ void AtlasPainter::DrawSprite(const UISprite& sprite, Rect clip) {
   const UIAtlas::Sprite* part = sprite.GetAtlasSprite();
   const Texture2D* texture = sprite.mainTexture();
   if (part == nullptr || !Usable(texture)) return;
-  Fill(ScreenRect(*sprite.transform(), Around(sprite)), clip, texture, part->outer, Tint(sprite));
+  const Rect area = ScreenRect(*sprite.transform(), Around(sprite));
+  Texels texels;
+  Blit blit{area, clip, Source(texture, texels), part->outer, {}, Tint(sprite)};
+  // Screen pixels per unit of the widget, a unit being a pixel of the atlas.
+  const Vector2 scale{sprite.width > 0 ? area.width / static_cast<float>(sprite.width) : 1,
+                      sprite.height > 0 ? area.height / static_cast<float>(sprite.height) : 1};
+  if (sprite.type == UISprite::Type::Tiled) {
+    blit.tile = {part->outer.width * scale.x, part->outer.height * scale.y};
+  } else if (sprite.type == UISprite::Type::Sliced) {
+    const Rect outer = part->outer;
+    const Rect inner = part->inner;
+    // Rectangles from the top-left: the inner one's top is the border's top.
+    const SliceBorder border{std::max(0.0f, inner.x - outer.x),
+                             std::max(0.0f, outer.y + outer.height - inner.y - inner.height),
+                             std::max(0.0f, outer.x + outer.width - inner.x - inner.width),
+                             std::max(0.0f, inner.y - outer.y)};
+    if (!border.none()) {
+      for (const Blit& cell : NineSlice(blit, border, scale, sprite.fillCenter)) screen_.Draw(cell);
+      return;
+    }
+  }
+  screen_.Draw(blit);
 }
 
 void AtlasPainter::DrawTexture(const UITexture& widget, Rect clip) {
