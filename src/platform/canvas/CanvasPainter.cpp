@@ -94,14 +94,23 @@ void CanvasPainter::Walk(GameObject& object) {
   if (!object.activeInHierarchy()) return;
   const Rect savedClip = clip_;
   const float savedAlpha = alpha_;
-  for (const auto& group : object.GetComponents<CanvasGroup>()) {
-    if (!group->enabled()) continue;
-    alpha_ = (group->ignoreParentGroups ? 1 : alpha_) * group->alpha;
+  // By index and without copies: this runs for every object of every screen drawn.
+  const auto& components = object.components();
+  const Mask* mask = nullptr;
+  for (std::size_t i = 0; i < components.size(); ++i) {
+    const Component* component = components[i].get();
+    if (!component->IsAlive()) continue;
+    if (const auto* group = dynamic_cast<const CanvasGroup*>(component)) {
+      if (group->enabled()) alpha_ = (group->ignoreParentGroups ? 1 : alpha_) * group->alpha;
+    } else if (mask == nullptr) {
+      mask = dynamic_cast<const Mask*>(component);
+    }
   }
-  const auto mask = object.GetComponent<Mask>();
-  const bool masking = mask && mask->isActiveAndEnabled();
-  for (const auto& graphic : object.GetComponents<Graphic>()) {
-    if (!graphic->isActiveAndEnabled() || (masking && !mask->showMaskGraphic)) continue;
+  const bool masking = mask != nullptr && mask->isActiveAndEnabled();
+  for (std::size_t i = 0; i < components.size(); ++i) {
+    const auto* graphic = dynamic_cast<const Graphic*>(components[i].get());
+    if (graphic == nullptr || !graphic->IsAlive() || !graphic->isActiveAndEnabled()) continue;
+    if (masking && !mask->showMaskGraphic) continue;
     graphic->Paint(*this);
   }
   if (masking) clip_ = Intersect(clip_, ScreenRectOf(*mask));
@@ -123,21 +132,26 @@ void CanvasPainter::Walk(GameObject& object) {
   alpha_ = savedAlpha;
 }
 
-Rect CanvasPainter::ScreenRectOf(const Component& component) const {
+Rect CanvasPainter::ScreenRectOf(const Component& component, Vector2* scale) const {
   const auto rect = component.gameObject()->GetComponent<RectTransform>();
   if (!rect) return {};
   const Rect local = rect->rect();
   const Transform* transform = component.transform();
+  // The placement is affine: three corners give the fourth.
+  const Vector3 origin = transform->TransformPoint({local.x, local.y, 0});
+  const Vector3 right = transform->TransformPoint({local.x + local.width, local.y, 0});
+  const Vector3 up = transform->TransformPoint({local.x, local.y + local.height, 0});
+  const Vector3 across{right.x + up.x - origin.x, right.y + up.y - origin.y, right.z + up.z - origin.z};
   float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
-  for (const Vector2 corner : {Vector2{local.x, local.y}, Vector2{local.x + local.width, local.y},
-                               Vector2{local.x, local.y + local.height},
-                               Vector2{local.x + local.width, local.y + local.height}}) {
-    const Vector3 world = transform->TransformPoint({corner.x, corner.y, 0});
+  for (const Vector3 world : {origin, right, up, across}) {
     const Vector2 screen = camera_ != nullptr ? camera_->WorldToScreenPoint(world) : Vector2{world.x, world.y};
     x0 = std::min(x0, screen.x);
     y0 = std::min(y0, screen.y);
     x1 = std::max(x1, screen.x);
     y1 = std::max(y1, screen.y);
+  }
+  if (scale != nullptr) {
+    *scale = {local.width > 0 ? (x1 - x0) / local.width : 1, local.height > 0 ? (y1 - y0) / local.height : 1};
   }
   return {x0, y0, x1 - x0, y1 - y0};
 }
@@ -180,7 +194,8 @@ void CanvasPainter::LayFilled(const Image& image, Blit blit) {
 }
 
 void CanvasPainter::DrawImage(const Image& image) {
-  Rect area = ScreenRectOf(image);
+  Vector2 scale;
+  Rect area = ScreenRectOf(image, &scale);
   if (Empty(area)) return;
   Color tint = image.color();
   tint.a *= alpha_;
@@ -193,7 +208,6 @@ void CanvasPainter::DrawImage(const Image& image) {
   }
   const Rect r = sprite->rect();
   const Rect part = FromTop(r, *sprite->texture());
-  const Vector2 scale = ScaleOf(image, area);
   switch (image.type) {
     case Image::Type::Sliced:
       if (!sprite->border().none()) {
@@ -223,12 +237,6 @@ void CanvasPainter::DrawImage(const Image& image) {
       break;
   }
   LayFilled(image, {area, clip_, source, part, {}, tint});
-}
-
-Vector2 CanvasPainter::ScaleOf(const Component& component, Rect area) {
-  const auto rect = component.gameObject()->GetComponent<RectTransform>();
-  const Rect local = rect ? rect->rect() : Rect{};
-  return {local.width > 0 ? area.width / local.width : 1, local.height > 0 ? area.height / local.height : 1};
 }
 
 void CanvasPainter::DrawRawImage(const RawImage& image) {

@@ -34,10 +34,9 @@ class CanvasPainter {
  private:
   CanvasPainter(ScreenBuffer& screen, const Camera* camera);
   void Walk(GameObject& object);
-  // The screen rectangle the component's rect transform covers; empty without one.
-  Rect ScreenRectOf(const Component& component) const;
-  // The component's screen size over its local size.
-  static Vector2 ScaleOf(const Component& component, Rect area);
+  // The screen rectangle the component's rect transform covers; empty
+  // without one. `scale`, when given, receives its screen size over its own.
+  Rect ScreenRectOf(const Component& component, Vector2* scale = nullptr) const;
   // To the screen, or into the stencil while a mask's shape is laid.
   void Lay(const Blit& blit);
   // The blit, cut to the image's fill share.

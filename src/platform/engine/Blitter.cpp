@@ -52,7 +52,8 @@ struct Tint {
 enum class Tinting { None, AlphaOnly, Full };
 
 template <Tinting kTint, bool kMarked>
-void BlendRow(std::uint8_t* out, const std::uint8_t* src, const std::uint8_t* marks, int n, Tint tint) {
+[[gnu::always_inline]] inline void BlendRow(std::uint8_t* out, const std::uint8_t* src, const std::uint8_t* marks, int n,
+                                            Tint tint) {
   for (int i = 0; i < n; ++i) {
     std::uint32_t texel = Load(src + 4 * i);
     std::uint32_t a = texel >> 24;
@@ -67,12 +68,52 @@ void BlendRow(std::uint8_t* out, const std::uint8_t* src, const std::uint8_t* ma
 }
 
 template <bool kMarked>
-void BlendColourRow(std::uint8_t* out, std::uint32_t colour, std::uint32_t alpha, const std::uint8_t* marks, int n) {
+[[gnu::always_inline]] inline void BlendColourRow(std::uint8_t* out, std::uint32_t colour, std::uint32_t alpha, const std::uint8_t* marks, int n) {
   for (int i = 0; i < n; ++i) {
     std::uint32_t a = alpha;
     if constexpr (kMarked) a &= marks[i];
     Store(out + 4 * i, Over(Load(out + 4 * i), colour, a));
   }
+}
+
+// The row loops below are built twice on x86-64, for AVX2 and for the
+// baseline, and the better one is picked when the program loads: 32-bit
+// lane multiplies are one instruction there and several on plain SSE2.
+#if defined(__x86_64__)
+#define PALVRENCO_ROW_LOOP __attribute__((target_clones("avx2", "default")))
+#else
+#define PALVRENCO_ROW_LOOP
+#endif
+
+PALVRENCO_ROW_LOOP void BlendTexels(std::uint8_t* out, const std::uint8_t* src, const std::uint8_t* marks, int n, Tint tint,
+                                    Tinting tinting) {
+  if (marks != nullptr) {
+    switch (tinting) {
+      case Tinting::None: BlendRow<Tinting::None, true>(out, src, marks, n, tint); break;
+      case Tinting::AlphaOnly: BlendRow<Tinting::AlphaOnly, true>(out, src, marks, n, tint); break;
+      case Tinting::Full: BlendRow<Tinting::Full, true>(out, src, marks, n, tint); break;
+    }
+    return;
+  }
+  switch (tinting) {
+    case Tinting::None: BlendRow<Tinting::None, false>(out, src, nullptr, n, tint); break;
+    case Tinting::AlphaOnly: BlendRow<Tinting::AlphaOnly, false>(out, src, nullptr, n, tint); break;
+    case Tinting::Full: BlendRow<Tinting::Full, false>(out, src, nullptr, n, tint); break;
+  }
+}
+
+PALVRENCO_ROW_LOOP void BlendColour(std::uint8_t* out, std::uint32_t colour, std::uint32_t alpha, const std::uint8_t* marks,
+                                    int n) {
+  if (marks != nullptr) {
+    BlendColourRow<true>(out, colour, alpha, marks, n);
+  } else {
+    BlendColourRow<false>(out, colour, alpha, nullptr, n);
+  }
+}
+
+// The texels of the row at the given columns, one word each.
+PALVRENCO_ROW_LOOP void Gather(std::uint32_t* to, const std::uint8_t* row, const int* columns, int n) {
+  for (int i = 0; i < n; ++i) std::memcpy(&to[i], row + static_cast<std::size_t>(columns[i]) * 4, 4);
 }
 
 void FillRow(std::uint8_t* out, std::uint32_t colour, int n) {
@@ -89,6 +130,14 @@ void AlphaRange(const std::uint8_t* src, int n, std::uint32_t& low, std::uint32_
   }
   low = all >> 24;  // 255 only when every alpha is
   high = any >> 24;  // 0 only when every alpha is
+}
+
+// The whole number at or below v, without a library call; v is first kept
+// to a range an int holds (indices are clamped afterwards anyway).
+int Floor(float v) {
+  v = std::clamp(v, -1.0f, 1e9f);
+  const int whole = static_cast<int>(v);
+  return whole - static_cast<int>(static_cast<float>(whole) > v);
 }
 
 Rect IntersectRects(Rect a, Rect b) {
@@ -119,17 +168,17 @@ Blitter::Box Blitter::Prepare(const Blit& blit, Box bounds) {
   const int n = box.x1 - box.x0;
   columns_.resize(static_cast<std::size_t>(n));
   const bool tiled = blit.tile.x > 0;
-  const float span = tiled ? blit.tile.x : blit.area.width;
+  const float perPixel = 1 / (tiled ? blit.tile.x : blit.area.width);
   const int last = blit.texels->width - 1;
   for (int i = 0; i < n; ++i) {
-    float f = (static_cast<float>(box.x0 + i) + 0.5f - blit.area.x) / span;
-    if (tiled) f -= std::floor(f);
-    columns_[static_cast<std::size_t>(i)] =
-        std::clamp(static_cast<int>(std::floor(blit.part.x + f * blit.part.width)), 0, last);
+    float f = (static_cast<float>(box.x0 + i) + 0.5f - blit.area.x) * perPixel;
+    if (tiled) f -= static_cast<float>(Floor(f));
+    columns_[static_cast<std::size_t>(i)] = std::clamp(Floor(blit.part.x + f * blit.part.width), 0, last);
   }
   contiguous_ = true;
   for (int i = 1; i < n; ++i) contiguous_ = contiguous_ && columns_[static_cast<std::size_t>(i)] == columns_[0] + i;
   if (!contiguous_ && row_.size() < static_cast<std::size_t>(n)) row_.resize(static_cast<std::size_t>(n));
+  gatheredRow_ = -1;
   return box;
 }
 
@@ -137,15 +186,15 @@ const std::uint8_t* Blitter::SourceRow(const Blit& blit, int y, Box box) {
   const Texels& texels = *blit.texels;
   const bool tiled = blit.tile.y > 0;
   float f = (static_cast<float>(y) + 0.5f - blit.area.y) / (tiled ? blit.tile.y : blit.area.height);
-  if (tiled) f -= std::floor(f);
+  if (tiled) f -= static_cast<float>(Floor(f));
   // f runs up from the bottom, texture rows down from the top.
-  const int row =
-      std::clamp(static_cast<int>(std::floor(blit.part.y + (1 - f) * blit.part.height)), 0, texels.height - 1);
+  const int row = std::clamp(Floor(blit.part.y + (1 - f) * blit.part.height), 0, texels.height - 1);
   const std::uint8_t* texelRow = texels.rgba + static_cast<std::size_t>(row) * static_cast<std::size_t>(texels.width) * 4;
   if (contiguous_) return texelRow + static_cast<std::size_t>(columns_[0]) * 4;
-  const int n = box.x1 - box.x0;
-  for (int i = 0; i < n; ++i) {
-    std::memcpy(&row_[static_cast<std::size_t>(i)], texelRow + static_cast<std::size_t>(columns_[static_cast<std::size_t>(i)]) * 4, 4);
+  // A picture drawn larger than it is reads each texel row for several screen rows.
+  if (row != gatheredRow_) {
+    Gather(row_.data(), texelRow, columns_.data(), box.x1 - box.x0);
+    gatheredRow_ = row;
   }
   return reinterpret_cast<const std::uint8_t*>(row_.data());
 }
@@ -168,39 +217,25 @@ void Blitter::Draw(ScreenBuffer& screen, const Blit& blit) {
     const std::uint8_t* marks = layer != nullptr ? layer->At(box.x0, y) : nullptr;
     if (texels == nullptr) {
       const std::uint32_t colour = tint.r | tint.g << 8 | tint.b << 16 | 0xFF000000u;
-      if (marks != nullptr) {
-        BlendColourRow<true>(out, colour, tint.a, marks, n);
-      } else if (tint.a == 255) {
+      if (marks == nullptr && tint.a == 255) {
         FillRow(out, colour, n);
       } else {
-        BlendColourRow<false>(out, colour, tint.a, nullptr, n);
+        BlendColour(out, colour, tint.a, marks, n);
       }
       continue;
     }
     const std::uint8_t* src = SourceRow(blit, y, box);
-    if (marks != nullptr) {
-      switch (tinting) {
-        case Tinting::None: BlendRow<Tinting::None, true>(out, src, marks, n, tint); break;
-        case Tinting::AlphaOnly: BlendRow<Tinting::AlphaOnly, true>(out, src, marks, n, tint); break;
-        case Tinting::Full: BlendRow<Tinting::Full, true>(out, src, marks, n, tint); break;
-      }
-      continue;
-    }
-    if (tinting == Tinting::None) {
+    if (marks == nullptr && tinting == Tinting::None) {
       std::uint32_t low = 255, high = 255;
       if (!texels->opaque) AlphaRange(src, n, low, high);
       if (low == 255) {
         std::memcpy(out, src, static_cast<std::size_t>(n) * 4);
       } else if (high != 0) {
-        BlendRow<Tinting::None, false>(out, src, nullptr, n, tint);
+        BlendTexels(out, src, nullptr, n, tint, tinting);
       }
       continue;
     }
-    if (tinting == Tinting::AlphaOnly) {
-      BlendRow<Tinting::AlphaOnly, false>(out, src, nullptr, n, tint);
-    } else {
-      BlendRow<Tinting::Full, false>(out, src, nullptr, n, tint);
-    }
+    BlendTexels(out, src, marks, n, tint, tinting);
   }
 }
 

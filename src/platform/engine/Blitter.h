@@ -90,6 +90,7 @@ class Blitter {
   std::vector<int> columns_;        // texel column of each pixel of the current blit
   bool contiguous_ = false;         // the columns run one texel a pixel
   std::vector<std::uint32_t> row_;  // gathered texels
+  int gatheredRow_ = -1;            // the texel row they are from
   std::vector<Layer> layers_;
   std::size_t depth_ = 0;
 };
