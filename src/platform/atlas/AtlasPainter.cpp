@@ -140,14 +140,8 @@ Rect AtlasPainter::ScreenRect(const Transform& transform, Rect local) const {
 }
 
 void AtlasPainter::Fill(Rect area, Rect clip, const Texture2D* texture, Rect texels, Color tint) {
-  Texels source;
-  screen_.Draw({area, clip, Source(texture, source), texels, {}, tint});
-}
-
-const Texels* AtlasPainter::Source(const Texture2D* texture, Texels& texels) {
-  if (texture == nullptr || texture->width() <= 0 || texture->height() <= 0) return nullptr;
-  texels = {texture->rgba().data(), texture->width(), texture->height(), texture->opaque(), texture->clear()};
-  return &texels;
+  const Texels source = texture != nullptr ? texture->texels() : Texels{};
+  screen_.Draw({area, clip, source.rgba != nullptr ? &source : nullptr, texels, {}, tint});
 }
 
 namespace {
@@ -174,8 +168,8 @@ void AtlasPainter::DrawSprite(const UISprite& sprite, Rect clip) {
   const Texture2D* texture = sprite.mainTexture();
   if (part == nullptr || !Usable(texture)) return;
   const Rect area = ScreenRect(*sprite.transform(), Around(sprite));
-  Texels texels;
-  Blit blit{area, clip, Source(texture, texels), part->outer, {}, Tint(sprite)};
+  const Texels texels = texture->texels();
+  Blit blit{area, clip, &texels, part->outer, {}, Tint(sprite)};
   // Screen pixels per unit of the widget, a unit being a pixel of the atlas.
   const Vector2 scale{sprite.width > 0 ? area.width / static_cast<float>(sprite.width) : 1,
                       sprite.height > 0 ? area.height / static_cast<float>(sprite.height) : 1};

@@ -9,7 +9,6 @@ namespace platform {
 class ScreenBuffer;
 class Texture2D;
 class Transform;
-struct Texels;
 class UILabel;
 class UIRoot;
 class UISprite;
@@ -45,8 +44,6 @@ class AtlasPainter {
   // Lays the texture's part `texels` (null texture: plain colour) over the
   // screen rectangle `area`, within `clip`, tinted by `tint`.
   void Fill(Rect area, Rect clip, const Texture2D* texture, Rect texels, Color tint);
-  // The texture as the blitter reads it; null when it has no pixels.
-  static const Texels* Source(const Texture2D* texture, Texels& texels);
 
   ScreenBuffer& screen_;
   ToScreen toScreen_;

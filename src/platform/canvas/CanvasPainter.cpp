@@ -38,13 +38,6 @@ Rect Intersect(Rect a, Rect b) {
 
 bool Empty(Rect rect) { return rect.width <= 0 || rect.height <= 0; }
 
-// The texture as the blitter reads it; null when it has no pixels.
-const Texels* TexelsOf(const Texture2D* texture, Texels& texels) {
-  if (texture == nullptr || texture->width() <= 0 || texture->height() <= 0) return nullptr;
-  texels = {texture->rgba().data(), texture->width(), texture->height(), texture->opaque(), texture->clear()};
-  return &texels;
-}
-
 // A rectangle of texture pixels from the bottom-left, as counted from the top-left.
 Rect FromTop(Rect rect, const Texture2D& texture) {
   return {rect.x, static_cast<float>(texture.height()) - rect.y - rect.height, rect.width, rect.height};
@@ -61,15 +54,17 @@ Rect LinearFill(const Image& image, Rect area) {
   return {area.x, image.fillOrigin == 1 ? area.y + area.height - height : area.y, area.width, height};
 }
 
+bool HasPixels(const Texture2D* texture) { return texture != nullptr && texture->width() > 0 && texture->height() > 0; }
+
 // Whether the object's graphic gives its mask a shape: an image with a
 // sprite or a raw image with a texture (anything else masks by its rectangle).
 const Graphic* ShapeOf(GameObject& object) {
   for (const auto& graphic : object.GetComponents<Graphic>()) {
     if (!graphic->isActiveAndEnabled()) continue;
     if (const auto* image = dynamic_cast<const Image*>(graphic.get())) {
-      return image->sprite() && image->sprite()->texture() ? image : nullptr;
+      return image->sprite() && HasPixels(image->sprite()->texture().get()) ? image : nullptr;
     }
-    if (const auto* raw = dynamic_cast<const RawImage*>(graphic.get())) return raw->texture ? raw : nullptr;
+    if (const auto* raw = dynamic_cast<const RawImage*>(graphic.get())) return HasPixels(raw->texture.get()) ? raw : nullptr;
     return nullptr;
   }
   return nullptr;
@@ -200,8 +195,9 @@ void CanvasPainter::DrawImage(const Image& image) {
   Color tint = image.color();
   tint.a *= alpha_;
   const Sprite* sprite = image.sprite().get();
-  Texels texels;
-  const Texels* source = TexelsOf(sprite != nullptr ? sprite->texture().get() : nullptr, texels);
+  const Texture2D* texture = sprite != nullptr ? sprite->texture().get() : nullptr;
+  const Texels texels = texture != nullptr ? texture->texels() : Texels{};
+  const Texels* source = texels.rgba != nullptr ? &texels : nullptr;
   if (source == nullptr) {
     LayFilled(image, {area, clip_, nullptr, {}, {}, tint});
     return;
@@ -244,8 +240,8 @@ void CanvasPainter::DrawRawImage(const RawImage& image) {
   if (Empty(area)) return;
   Color tint = image.color();
   tint.a *= alpha_;
-  Texels texels;
-  const Texels* source = TexelsOf(image.texture.get(), texels);
+  const Texels texels = image.texture ? image.texture->texels() : Texels{};
+  const Texels* source = texels.rgba != nullptr ? &texels : nullptr;
   if (source == nullptr) {
     Lay({area, clip_, nullptr, {}, {}, tint});
     return;

@@ -32,6 +32,11 @@ Color Texture2D::GetPixel(int x, int y) const {
   return {rgba_[at] / 255.0f, rgba_[at + 1] / 255.0f, rgba_[at + 2] / 255.0f, rgba_[at + 3] / 255.0f};
 }
 
+Texels Texture2D::texels() const {
+  if (width_ <= 0 || height_ <= 0) return {};
+  return {rgba_.data(), width_, height_, opaque(), clear()};
+}
+
 Texture2D::AlphaKind Texture2D::Alpha() const {
   if (alpha_ != kUnknown) return alpha_;
   // The smallest and largest alpha, branch-free so the scan stays cheap.

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/Blitter.h"
 #include "platform/engine/Math.h"
 #include "platform/runtime/HostObject.h"
 
@@ -44,6 +45,8 @@ class Texture2D final : public HostObject {
   // first ask after the pixels change, so drawing can copy or skip it.
   bool opaque() const { return Alpha() == kOpaque; }
   bool clear() const { return Alpha() == kClear; }
+  // The pixels as the screen's blitter reads them (no pixels: null rgba).
+  Texels texels() const;
 
  private:
   enum AlphaKind : std::uint8_t { kUnknown, kOpaque, kClear, kMixed };
