@@ -73,21 +73,11 @@ struct Fixture {
     }
 
     platform::Screen::SetResolution(1280, 720);
-    canvas = platform::GameObject::Create("Canvas");
-    canvas->AddComponent<platform::Canvas>();
     auto texture = std::make_shared<platform::Texture2D>(64, 72);
     auto sprite = platform::Sprite::Create(texture);
-    // 20 × 10 images of 64 × 72 pixels cover the screen once.
-    for (int row = 0; row < 10; ++row) {
-      for (int column = 0; column < 20; ++column) {
-        auto item = canvas->CreateChild("item");
-        auto rect = item->AddComponent<platform::RectTransform>();
-        rect->SetSizeDelta({64, 72});
-        rect->SetAnchoredPosition({-640 + 32 + 64.0f * static_cast<float>(column), -360 + 36 + 72.0f * static_cast<float>(row)});
-        auto image = item->AddComponent<platform::Image>();
-        if ((row + column) % 2 == 0) image->SetSprite(sprite);
-      }
-    }
+    canvas = ScreenOfImages("Canvas", [&](platform::Image& image, bool even) {
+      if (even) image.SetSprite(sprite);
+    });
 
     // The same screen of half-transparent sprites, half of them tinted,
     // drawn from textures half their size; off until its benchmark runs.
@@ -101,22 +91,31 @@ struct Fixture {
     auto translucent = std::make_shared<platform::Texture2D>(32, 36);
     translucent->LoadImage(platform::ImageCodec::EncodePng(32, 36, half));
     auto blendedSprite = platform::Sprite::Create(translucent);
-    blended = platform::GameObject::Create("Blended");
-    blended->AddComponent<platform::Canvas>();
-    for (int row = 0; row < 10; ++row) {
-      for (int column = 0; column < 20; ++column) {
-        auto item = blended->CreateChild("item");
-        auto rect = item->AddComponent<platform::RectTransform>();
-        rect->SetSizeDelta({64, 72});
-        rect->SetAnchoredPosition({-640 + 32 + 64.0f * static_cast<float>(column), -360 + 36 + 72.0f * static_cast<float>(row)});
-        auto image = item->AddComponent<platform::Image>();
-        image->SetSprite(blendedSprite);
-        if ((row + column) % 2 == 0) image->SetColor({1, 0.5f, 0.8f, 0.9f});
-      }
-    }
+    blended = ScreenOfImages("Blended", [&](platform::Image& image, bool even) {
+      image.SetSprite(blendedSprite);
+      if (even) image.SetColor({1, 0.5f, 0.8f, 0.9f});
+    });
     blended->SetActive(false);
   }
   ~Fixture() { API::CleanLuaEnv(); }
+
+  // A canvas of 20 × 10 images of 64 × 72 pixels covering the screen once,
+  // each set by `set` (told whether it is on an even square of the grid).
+  template <class Set>
+  static std::shared_ptr<platform::GameObject> ScreenOfImages(const char* name, const Set& set) {
+    auto root = platform::GameObject::Create(name);
+    root->AddComponent<platform::Canvas>();
+    for (int row = 0; row < 10; ++row) {
+      for (int column = 0; column < 20; ++column) {
+        auto item = root->CreateChild("item");
+        auto rect = item->AddComponent<platform::RectTransform>();
+        rect->SetSizeDelta({64, 72});
+        rect->SetAnchoredPosition({-640 + 32 + 64.0f * static_cast<float>(column), -360 + 36 + 72.0f * static_cast<float>(row)});
+        set(*item->AddComponent<platform::Image>(), (row + column) % 2 == 0);
+      }
+    }
+    return root;
+  }
 
   platform::Engine engine;
   std::shared_ptr<Lua> env;

@@ -33,14 +33,6 @@ namespace {
 // a dot is one unit, a cell 6 × 12.
 constexpr int kBuiltInSize = 10;
 
-Rect Intersect(Rect a, Rect b) {
-  const float x0 = std::max(a.x, b.x);
-  const float y0 = std::max(a.y, b.y);
-  const float x1 = std::min(a.x + a.width, b.x + b.width);
-  const float y1 = std::min(a.y + a.height, b.y + b.height);
-  return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
-}
-
 bool Empty(Rect rect) { return rect.width <= 0 || rect.height <= 0; }
 
 // Widgets drawn together: a panel's (null: those under none) in tree order.
@@ -108,7 +100,7 @@ void AtlasPainter::PaintRoot(UIRoot& root) {
     Rect clip = whole;
     for (const UIPanel* at = group.panel; at != nullptr;
          at = at->transform()->parent() != nullptr ? UIPanel::Find(at->transform()->parent()) : nullptr) {
-      if (at->clipping != UIPanel::Clipping::None) clip = Intersect(clip, ScreenRect(*at->transform(), at->clipRect()));
+      if (at->clipping != UIPanel::Clipping::None) clip = Overlap(clip, ScreenRect(*at->transform(), at->clipRect()));
     }
     if (Empty(clip)) continue;
     std::stable_sort(group.widgets.begin(), group.widgets.end(),

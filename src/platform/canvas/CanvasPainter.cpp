@@ -28,14 +28,6 @@
 namespace platform {
 namespace {
 
-Rect Intersect(Rect a, Rect b) {
-  const float x0 = std::max(a.x, b.x);
-  const float y0 = std::max(a.y, b.y);
-  const float x1 = std::min(a.x + a.width, b.x + b.width);
-  const float y1 = std::min(a.y + a.height, b.y + b.height);
-  return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
-}
-
 bool Empty(Rect rect) { return rect.width <= 0 || rect.height <= 0; }
 
 // A rectangle of texture pixels from the bottom-left, as counted from the top-left.
@@ -108,7 +100,7 @@ void CanvasPainter::Walk(GameObject& object) {
     if (masking && !mask->showMaskGraphic) continue;
     graphic->Paint(*this);
   }
-  if (masking) clip_ = Intersect(clip_, ScreenRectOf(*mask));
+  if (masking) clip_ = Overlap(clip_, ScreenRectOf(*mask));
   if (!Empty(clip_)) {
     // A mask with a shaped graphic also keeps its children to the pixels
     // where that graphic has some alpha, within any mask above it.
@@ -166,7 +158,7 @@ void CanvasPainter::LayFilled(const Image& image, Blit blit) {
   }
   if (image.fillAmount() <= 0) return;
   if (image.fillMethod == Image::FillMethod::Horizontal || image.fillMethod == Image::FillMethod::Vertical) {
-    blit.clip = Intersect(blit.clip, LinearFill(image, blit.area));
+    blit.clip = Overlap(blit.clip, LinearFill(image, blit.area));
     Lay(blit);
     return;
   }
@@ -182,7 +174,7 @@ void CanvasPainter::LayFilled(const Image& image, Blit blit) {
     screen_.TrimStencil(covers);
     return;
   }
-  screen_.PushStencil(Intersect(blit.clip, area));
+  screen_.PushStencil(Overlap(blit.clip, area));
   screen_.FillStencil(covers);
   Lay(blit);
   screen_.PopStencil();
@@ -269,7 +261,7 @@ void CanvasPainter::DrawText(const Text& text) {
   const float top = anchor < 3   ? area.y + area.height
                     : anchor < 6 ? area.y + (area.height + blockHeight) / 2
                                  : area.y + blockHeight;
-  const Rect clip = Intersect(area, clip_);
+  const Rect clip = Overlap(area, clip_);
   Color color = text.color();
   color.a *= alpha_;
   for (std::size_t i = 0; i < lines.size(); ++i) {

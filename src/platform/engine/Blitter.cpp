@@ -140,14 +140,6 @@ int Floor(float v) {
   return whole - static_cast<int>(static_cast<float>(whole) > v);
 }
 
-Rect IntersectRects(Rect a, Rect b) {
-  const float x0 = std::max(a.x, b.x);
-  const float y0 = std::max(a.y, b.y);
-  const float x1 = std::min(a.x + a.width, b.x + b.width);
-  const float y1 = std::min(a.y + a.height, b.y + b.height);
-  return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
-}
-
 }  // namespace
 
 Blitter::Box Blitter::PixelsOf(Rect rect) {
@@ -163,7 +155,7 @@ Blitter::Box Blitter::Intersect(Box a, Box b) {
 
 Blitter::Box Blitter::Prepare(const Blit& blit, Box bounds) {
   if (blit.area.width <= 0 || blit.area.height <= 0) return {};
-  const Box box = Intersect(PixelsOf(IntersectRects(blit.area, blit.clip)), bounds);
+  const Box box = Intersect(PixelsOf(Overlap(blit.area, blit.clip)), bounds);
   if (box.empty() || blit.texels == nullptr) return box;
   const int n = box.x1 - box.x0;
   columns_.resize(static_cast<std::size_t>(n));

@@ -86,6 +86,9 @@ class Blitter {
   const std::uint8_t* SourceRow(const Blit& blit, int y, Box box);
   // The marks of the layer below the top one from (x, y); null when there is none.
   const std::uint8_t* Under(int x, int y);
+  // visit(mark, mark below, x, y) for each pixel of the top layer.
+  template <class Visit>
+  void EachTopMark(const Visit& visit);
 
   std::vector<int> columns_;        // texel column of each pixel of the current blit
   bool contiguous_ = false;         // the columns run one texel a pixel
@@ -95,29 +98,31 @@ class Blitter {
   std::size_t depth_ = 0;
 };
 
-template <class Covers>
-void Blitter::FillStencil(const Covers& covers) {
+template <class Visit>
+void Blitter::EachTopMark(const Visit& visit) {
   if (depth_ == 0) return;
   Layer& top = layers_[depth_ - 1];
   for (int y = top.box.y0; y < top.box.y1; ++y) {
     std::uint8_t* marks = top.At(top.box.x0, y);
     const std::uint8_t* under = Under(top.box.x0, y);
     for (int i = 0, n = top.box.x1 - top.box.x0; i < n; ++i) {
-      if (covers(top.box.x0 + i, y)) marks[i] = under != nullptr ? under[i] : 255;
+      visit(marks[i], under != nullptr ? under[i] : std::uint8_t{255}, top.box.x0 + i, y);
     }
   }
 }
 
 template <class Covers>
+void Blitter::FillStencil(const Covers& covers) {
+  EachTopMark([&](std::uint8_t& mark, std::uint8_t under, int x, int y) {
+    if (covers(x, y)) mark = under;
+  });
+}
+
+template <class Covers>
 void Blitter::TrimStencil(const Covers& covers) {
-  if (depth_ == 0) return;
-  Layer& top = layers_[depth_ - 1];
-  for (int y = top.box.y0; y < top.box.y1; ++y) {
-    std::uint8_t* marks = top.At(top.box.x0, y);
-    for (int i = 0, n = top.box.x1 - top.box.x0; i < n; ++i) {
-      if (marks[i] != 0 && !covers(top.box.x0 + i, y)) marks[i] = 0;
-    }
-  }
+  EachTopMark([&](std::uint8_t& mark, std::uint8_t, int x, int y) {
+    if (mark != 0 && !covers(x, y)) mark = 0;
+  });
 }
 
 }  // namespace platform

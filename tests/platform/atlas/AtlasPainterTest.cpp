@@ -35,6 +35,17 @@ std::shared_ptr<GameObject> Child(const char* name, GameObject& parent, Vector3 
   return object;
 }
 
+// A 40 × 30 screen and a root 30 units high over it: a unit is a pixel,
+// pixel (20, 15) the root's origin.
+std::shared_ptr<GameObject> PixelRoot() {
+  Screen::SetResolution(40, 30);
+  auto rootObject = GameObject::Create("UI Root");
+  auto root = rootObject->AddComponent<UIRoot>();
+  root->scalingStyle = UIRoot::Scaling::FixedSize;
+  root->manualHeight = 30;
+  return rootObject;
+}
+
 template <class W>
 std::shared_ptr<W> Widget(const char* name, GameObject& parent, Vector3 at, int width, int height, Color color,
                           int depth) {
@@ -54,11 +65,7 @@ std::shared_ptr<W> Widget(const char* name, GameObject& parent, Vector3 at, int 
 // sprite and a label in a bitmap font.
 TEST(AtlasPainterTest, PanelsAndWidgetsDrawByDepthClippedTintedAndFaded) {
   support::FrameDriver driver;
-  Screen::SetResolution(40, 30);
-  auto rootObject = GameObject::Create("UI Root");
-  auto root = rootObject->AddComponent<UIRoot>();
-  root->scalingStyle = UIRoot::Scaling::FixedSize;
-  root->manualHeight = 30;
+  auto rootObject = PixelRoot();
 
   auto window = Child("window", *rootObject);
   auto clip = window->AddComponent<UIPanel>();
@@ -130,11 +137,7 @@ namespace {
 // each sprite 10 × 6 around the origin covers pixels 15..25 across, 12..18 up.
 TEST(AtlasPainterTest, SlicedAndTiledSpritesKeepTheirPixelSize) {
   support::FrameDriver driver;
-  Screen::SetResolution(40, 30);
-  auto rootObject = GameObject::Create("UI Root");
-  auto root = rootObject->AddComponent<UIRoot>();
-  root->scalingStyle = UIRoot::Scaling::FixedSize;
-  root->manualHeight = 30;
+  auto rootObject = PixelRoot();
   std::vector<std::uint8_t> grid;
   for (int i = 0; i < 9; ++i) grid.insert(grid.end(), {static_cast<std::uint8_t>(10 + 20 * i), 0, 0, 255});
   auto atlas = std::make_shared<UIAtlas>();
