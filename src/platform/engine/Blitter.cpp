@@ -132,21 +132,29 @@ void AlphaRange(const std::uint8_t* src, int n, std::uint32_t& low, std::uint32_
   high = any >> 24;  // 0 only when every alpha is
 }
 
-// The whole number at or below v, without a library call; v is first kept
-// to a range an int holds (indices are clamped afterwards anyway).
+// v kept to a range an int holds (not a number: the low end), for pixel
+// and texel indices, which are clamped to the screen or texture afterwards.
+float Bounded(float v, float low) {
+  if (!(v >= low)) return low;
+  return v > 1e9f ? 1e9f : v;
+}
+
+// The whole number at or below v, without a library call.
 int Floor(float v) {
-  v = std::clamp(v, -1.0f, 1e9f);
+  v = Bounded(v, -1.0f);
   const int whole = static_cast<int>(v);
   return whole - static_cast<int>(static_cast<float>(whole) > v);
 }
+
+// The first pixel whose centre lies at or after v.
+int FirstPixelFrom(float v) { return static_cast<int>(std::ceil(Bounded(v - 0.5f, -1e9f))); }
 
 }  // namespace
 
 Blitter::Box Blitter::PixelsOf(Rect rect) {
   // Pixel centres inside [x, x + width).
-  return {static_cast<int>(std::ceil(rect.x - 0.5f)), static_cast<int>(std::ceil(rect.y - 0.5f)),
-          static_cast<int>(std::ceil(rect.x + rect.width - 0.5f)),
-          static_cast<int>(std::ceil(rect.y + rect.height - 0.5f))};
+  return {FirstPixelFrom(rect.x), FirstPixelFrom(rect.y), FirstPixelFrom(rect.x + rect.width),
+          FirstPixelFrom(rect.y + rect.height)};
 }
 
 Blitter::Box Blitter::Intersect(Box a, Box b) {
