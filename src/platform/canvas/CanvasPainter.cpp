@@ -81,23 +81,30 @@ void CanvasPainter::Walk(GameObject& object) {
   if (!object.activeInHierarchy()) return;
   const Rect savedClip = clip_;
   const float savedAlpha = alpha_;
-  // By index and without copies: this runs for every object of every screen drawn.
+  // One look at each component, by index and without copies: this runs for
+  // every object of every screen drawn.
   const auto& components = object.components();
   const Mask* mask = nullptr;
+  const RectTransform* rect = nullptr;
+  graphics_.clear();
   for (std::size_t i = 0; i < components.size(); ++i) {
     const Component* component = components[i].get();
-    if (!component->IsAlive()) continue;
-    if (const auto* group = dynamic_cast<const CanvasGroup*>(component)) {
+    if (component == object.transform() || !component->IsAlive()) continue;
+    if (const auto* graphic = dynamic_cast<const Graphic*>(component)) {
+      graphics_.push_back(graphic);
+    } else if (const auto* group = dynamic_cast<const CanvasGroup*>(component)) {
       if (group->enabled()) alpha_ = (group->ignoreParentGroups ? 1 : alpha_) * group->alpha;
-    } else if (mask == nullptr) {
-      mask = dynamic_cast<const Mask*>(component);
+    } else if (const auto* found = dynamic_cast<const Mask*>(component)) {
+      if (mask == nullptr) mask = found;
+    } else if (rect == nullptr) {
+      rect = dynamic_cast<const RectTransform*>(component);
     }
   }
+  placedObject_ = &object;
+  placedRect_ = rect;
   const bool masking = mask != nullptr && mask->isActiveAndEnabled();
-  for (std::size_t i = 0; i < components.size(); ++i) {
-    const auto* graphic = dynamic_cast<const Graphic*>(components[i].get());
-    if (graphic == nullptr || !graphic->IsAlive() || !graphic->isActiveAndEnabled()) continue;
-    if (masking && !mask->showMaskGraphic) continue;
+  for (const Graphic* graphic : graphics_) {
+    if (!graphic->isActiveAndEnabled() || (masking && !mask->showMaskGraphic)) continue;
     graphic->Paint(*this);
   }
   if (masking) clip_ = Overlap(clip_, ScreenRectOf(*mask));
@@ -120,8 +127,9 @@ void CanvasPainter::Walk(GameObject& object) {
 }
 
 Rect CanvasPainter::ScreenRectOf(const Component& component, Vector2* scale) const {
-  const auto rect = component.gameObject()->GetComponent<RectTransform>();
-  if (!rect) return {};
+  const GameObject* object = component.gameObject();
+  const RectTransform* rect = object == placedObject_ ? placedRect_ : object->GetComponent<RectTransform>().get();
+  if (rect == nullptr) return {};
   const Rect local = rect->rect();
   const Transform* transform = component.transform();
   // The placement is affine: three corners give the fourth.

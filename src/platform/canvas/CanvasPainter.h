@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "platform/engine/Math.h"
 
 namespace platform {
@@ -7,8 +9,10 @@ namespace platform {
 class Camera;
 class Component;
 class GameObject;
+class Graphic;
 class Image;
 class RawImage;
+class RectTransform;
 class ScreenBuffer;
 class Text;
 struct Blit;
@@ -47,6 +51,10 @@ class CanvasPainter {
   Rect clip_;
   float alpha_ = 1;
   bool toStencil_ = false;
+  // The object being drawn, its rect transform and graphics, found once.
+  const GameObject* placedObject_ = nullptr;
+  const RectTransform* placedRect_ = nullptr;
+  std::vector<const Graphic*> graphics_;
 };
 
 }  // namespace platform
