@@ -118,8 +118,9 @@ void CanvasPainter::Walk(GameObject& object) {
       shape->Paint(*this);
       toStencil_ = false;
     }
-    const std::vector<Transform*> children = object.transform()->children();
-    for (Transform* child : children) Walk(*child->gameObject());
+    // Drawing changes no tree: the live list, by index, with no copy.
+    const std::vector<Transform*>& children = object.transform()->children();
+    for (std::size_t i = 0; i < children.size(); ++i) Walk(*children[i]->gameObject());
     if (shape != nullptr) screen_.PopStencil();
   }
   clip_ = savedClip;
