@@ -2,7 +2,9 @@
 // system to a script delegate beside a bare protected call of the same
 // function; a message broadcast down 5,000 objects beside a plain
 // depth-first walk calling each receiver; one draw of a screen covered by
-// 200 images beside a copy of the screen's bytes.
+// 200 images beside a copy of the screen's bytes (plain rectangles and
+// sprites of a clear texture, then sprites stretched twice their size and
+// blended at half alpha, and tinted).
 
 #include <lua.hpp>
 
@@ -26,6 +28,7 @@
 #include "platform/engine/Screen.h"
 #include "platform/engine/ScreenBuffer.h"
 #include "platform/lua/LuaState.h"
+#include "platform/media/ImageCodec.h"
 #include "platform/media/Texture2D.h"
 #include "platform/runtime/ClassRegistry.h"
 #include "script/API.h"
@@ -70,29 +73,56 @@ struct Fixture {
     }
 
     platform::Screen::SetResolution(1280, 720);
-    canvas = platform::GameObject::Create("Canvas");
-    canvas->AddComponent<platform::Canvas>();
     auto texture = std::make_shared<platform::Texture2D>(64, 72);
     auto sprite = platform::Sprite::Create(texture);
-    // 20 × 10 images of 64 × 72 pixels cover the screen once.
+    canvas = ScreenOfImages("Canvas", [&](platform::Image& image, bool even) {
+      if (even) image.SetSprite(sprite);
+    });
+
+    // The same screen of half-transparent sprites, half of them tinted,
+    // drawn from textures half their size; off until its benchmark runs.
+    std::vector<std::uint8_t> half(32 * 36 * 4);
+    for (std::size_t i = 0; i < half.size(); i += 4) {
+      half[i] = static_cast<std::uint8_t>(i);
+      half[i + 1] = static_cast<std::uint8_t>(i / 3);
+      half[i + 2] = 200;
+      half[i + 3] = 128;
+    }
+    auto translucent = std::make_shared<platform::Texture2D>(32, 36);
+    translucent->LoadImage(platform::ImageCodec::EncodePng(32, 36, half));
+    auto blendedSprite = platform::Sprite::Create(translucent);
+    blended = ScreenOfImages("Blended", [&](platform::Image& image, bool even) {
+      image.SetSprite(blendedSprite);
+      if (even) image.SetColor({1, 0.5f, 0.8f, 0.9f});
+    });
+    blended->SetActive(false);
+  }
+  ~Fixture() { API::CleanLuaEnv(); }
+
+  // A canvas of 20 × 10 images of 64 × 72 pixels covering the screen once,
+  // each set by `set` (told whether it is on an even square of the grid).
+  template <class Set>
+  static std::shared_ptr<platform::GameObject> ScreenOfImages(const char* name, const Set& set) {
+    auto root = platform::GameObject::Create(name);
+    root->AddComponent<platform::Canvas>();
     for (int row = 0; row < 10; ++row) {
       for (int column = 0; column < 20; ++column) {
-        auto item = canvas->CreateChild("item");
+        auto item = root->CreateChild("item");
         auto rect = item->AddComponent<platform::RectTransform>();
         rect->SetSizeDelta({64, 72});
         rect->SetAnchoredPosition({-640 + 32 + 64.0f * static_cast<float>(column), -360 + 36 + 72.0f * static_cast<float>(row)});
-        auto image = item->AddComponent<platform::Image>();
-        if ((row + column) % 2 == 0) image->SetSprite(sprite);
+        set(*item->AddComponent<platform::Image>(), (row + column) % 2 == 0);
       }
     }
+    return root;
   }
-  ~Fixture() { API::CleanLuaEnv(); }
 
   platform::Engine engine;
   std::shared_ptr<Lua> env;
   std::shared_ptr<platform::GameObject> button;
   std::shared_ptr<platform::GameObject> tree;
   std::shared_ptr<platform::GameObject> canvas;
+  std::shared_ptr<platform::GameObject> blended;
 };
 
 Fixture& Shared() {
@@ -150,6 +180,16 @@ void BM_DrawScreenOf200Images(benchmark::State& s) {
 }
 BENCHMARK(BM_DrawScreenOf200Images);
 
+void BM_DrawScreenOf200BlendedImages(benchmark::State& s) {
+  Fixture& fixture = Shared();
+  fixture.canvas->SetActive(false);
+  fixture.blended->SetActive(true);
+  for (auto _ : s) benchmark::DoNotOptimize(platform::ScreenBuffer::Capture());
+  fixture.blended->SetActive(false);
+  fixture.canvas->SetActive(true);
+}
+BENCHMARK(BM_DrawScreenOf200BlendedImages);
+
 // The floor: copying the screen's bytes once.
 void BM_CopyScreenBytes(benchmark::State& s) {
   const std::vector<std::uint8_t> from(1280 * 720 * 4, 7);
@@ -168,5 +208,6 @@ int main(int argc, char** argv) {
   return bench::RunWithRatios(argc, argv,
                               {{"BM_ClickToScriptDelegate", "BM_BareProtectedCall"},
                                {"BM_BroadcastMessage5000", "BM_PlainDepthFirstWalk5000"},
-                               {"BM_DrawScreenOf200Images", "BM_CopyScreenBytes"}});
+                               {"BM_DrawScreenOf200Images", "BM_CopyScreenBytes"},
+                               {"BM_DrawScreenOf200BlendedImages", "BM_CopyScreenBytes"}});
 }

@@ -241,4 +241,26 @@ TEST_F(CanvasClassesTest, ScriptsSetAtlasWidgets) {
   EXPECT_NEAR(values[4].AsDouble(), 0.5, 1e-6) << "the panel's alpha reaches its widget";
 }
 
+// How a script asks for a sliced drawing in either toolkit.
+TEST_F(CanvasClassesTest, ScriptsSliceImagesAndSprites) {
+  const platform::LuaResult result = Run(R"(
+    local object = GameObject("Frame")
+    local sliced = object:AddComponent("Atlas.UISlicedSprite")
+    local sprite = GameObject("Sprite"):AddComponent("Atlas.UISprite")
+    sprite.type = 2
+    sprite.fillCenter = false
+    local image = GameObject("Image"):AddComponent("Image")
+    image.type = 1
+    image.fillCenter = false
+    return sliced.type, sprite.type, sprite.fillCenter, image.type, image.fillCenter
+  )");
+  const platform::ValueList values = result.values();
+  ASSERT_EQ(values.size(), 5u) << result.Describe();
+  EXPECT_EQ(values[0].AsInt(), 1) << "the sliced sprite class is sliced";
+  EXPECT_EQ(values[1].AsInt(), 2);
+  EXPECT_FALSE(values[2].AsBool());
+  EXPECT_EQ(values[3].AsInt(), 1);
+  EXPECT_FALSE(values[4].AsBool());
+}
+
 }  // namespace

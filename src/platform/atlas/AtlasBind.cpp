@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -51,6 +52,9 @@ void DeclareWidgets(ClassRegistry& registry) {
       .Base(std::string(UIWidget::kClassName))
       .Property("atlas", &UISprite::atlas, &UISprite::set_atlas)
       .Property("spriteName", &UISprite::spriteName, &UISprite::set_spriteName)
+      .Property("type", [](const UISprite& s) { return static_cast<int>(s.type); },
+                [](UISprite& s, int v) { s.type = static_cast<UISprite::Type>(std::clamp(v, 0, 2)); })
+      .Field("fillCenter", &UISprite::fillCenter)
       .Method("MakePixelPerfect", &UISprite::MakePixelPerfect)
       .Register(registry);
   ComponentClass<UISlicedSprite>().Base(std::string(UISprite::kClassName)).Register(registry);

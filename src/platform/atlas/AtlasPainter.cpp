@@ -18,7 +18,9 @@
 #include "platform/canvas/BitmapFont.h"
 #include "platform/canvas/TextMetrics.h"
 #include "platform/engine/Camera.h"
+#include "platform/engine/Blitter.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/NineSlice.h"
 #include "platform/engine/Screen.h"
 #include "platform/engine/ScreenBuffer.h"
 #include "platform/engine/Transform.h"
@@ -30,14 +32,6 @@ namespace {
 // A label without a font writes in the built-in bitmap font at this size:
 // a dot is one unit, a cell 6 × 12.
 constexpr int kBuiltInSize = 10;
-
-Rect Intersect(Rect a, Rect b) {
-  const float x0 = std::max(a.x, b.x);
-  const float y0 = std::max(a.y, b.y);
-  const float x1 = std::min(a.x + a.width, b.x + b.width);
-  const float y1 = std::min(a.y + a.height, b.y + b.height);
-  return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
-}
 
 bool Empty(Rect rect) { return rect.width <= 0 || rect.height <= 0; }
 
@@ -106,7 +100,7 @@ void AtlasPainter::PaintRoot(UIRoot& root) {
     Rect clip = whole;
     for (const UIPanel* at = group.panel; at != nullptr;
          at = at->transform()->parent() != nullptr ? UIPanel::Find(at->transform()->parent()) : nullptr) {
-      if (at->clipping != UIPanel::Clipping::None) clip = Intersect(clip, ScreenRect(*at->transform(), at->clipRect()));
+      if (at->clipping != UIPanel::Clipping::None) clip = Overlap(clip, ScreenRect(*at->transform(), at->clipRect()));
     }
     if (Empty(clip)) continue;
     std::stable_sort(group.widgets.begin(), group.widgets.end(),
@@ -138,27 +132,8 @@ Rect AtlasPainter::ScreenRect(const Transform& transform, Rect local) const {
 }
 
 void AtlasPainter::Fill(Rect area, Rect clip, const Texture2D* texture, Rect texels, Color tint) {
-  if (Empty(area) || tint.a <= 0) return;
-  const Rect inside = Intersect(area, clip);
-  const int x0 = static_cast<int>(std::ceil(inside.x - 0.5f));
-  const int x1 = static_cast<int>(std::ceil(inside.x + inside.width - 0.5f));
-  const int y0 = static_cast<int>(std::ceil(inside.y - 0.5f));
-  const int y1 = static_cast<int>(std::ceil(inside.y + inside.height - 0.5f));
-  for (int y = y0; y < y1; ++y) {
-    // From the top of the area, as texture rows go.
-    const float fy = (area.y + area.height - (static_cast<float>(y) + 0.5f)) / area.height;
-    for (int x = x0; x < x1; ++x) {
-      Color color = tint;
-      if (texture != nullptr) {
-        const float fx = (static_cast<float>(x) + 0.5f - area.x) / area.width;
-        const int tx = std::clamp(static_cast<int>(std::floor(texels.x + fx * texels.width)), 0, texture->width() - 1);
-        const int ty = std::clamp(static_cast<int>(std::floor(texels.y + fy * texels.height)), 0, texture->height() - 1);
-        const Color texel = texture->GetPixel(tx, ty);
-        color = {texel.r * tint.r, texel.g * tint.g, texel.b * tint.b, texel.a * tint.a};
-      }
-      screen_.Blend(x, y, color);
-    }
-  }
+  const Texels source = texture != nullptr ? texture->texels() : Texels{};
+  screen_.Draw({area, clip, source.rgba != nullptr ? &source : nullptr, texels, {}, tint});
 }
 
 namespace {
@@ -184,7 +159,28 @@ void AtlasPainter::DrawSprite(const UISprite& sprite, Rect clip) {
   const UIAtlas::Sprite* part = sprite.GetAtlasSprite();
   const Texture2D* texture = sprite.mainTexture();
   if (part == nullptr || !Usable(texture)) return;
-  Fill(ScreenRect(*sprite.transform(), Around(sprite)), clip, texture, part->outer, Tint(sprite));
+  const Rect area = ScreenRect(*sprite.transform(), Around(sprite));
+  const Texels texels = texture->texels();
+  Blit blit{area, clip, &texels, part->outer, {}, Tint(sprite)};
+  // Screen pixels per unit of the widget, a unit being a pixel of the atlas.
+  const Vector2 scale{sprite.width > 0 ? area.width / static_cast<float>(sprite.width) : 1,
+                      sprite.height > 0 ? area.height / static_cast<float>(sprite.height) : 1};
+  if (sprite.type == UISprite::Type::Tiled) {
+    blit.tile = {part->outer.width * scale.x, part->outer.height * scale.y};
+  } else if (sprite.type == UISprite::Type::Sliced) {
+    const Rect outer = part->outer;
+    const Rect inner = part->inner;
+    // Rectangles from the top-left: the inner one's top is the border's top.
+    const SliceBorder border{std::max(0.0f, inner.x - outer.x),
+                             std::max(0.0f, outer.y + outer.height - inner.y - inner.height),
+                             std::max(0.0f, outer.x + outer.width - inner.x - inner.width),
+                             std::max(0.0f, inner.y - outer.y)};
+    if (!border.none()) {
+      for (const Blit& cell : NineSlice(blit, border, scale, sprite.fillCenter)) screen_.Draw(cell);
+      return;
+    }
+  }
+  screen_.Draw(blit);
 }
 
 void AtlasPainter::DrawTexture(const UITexture& widget, Rect clip) {

@@ -8,13 +8,23 @@
 
 namespace platform {
 
-// A widget that shows one sprite of an atlas, by the sprite's name.
+// A widget that shows one sprite of an atlas, by the sprite's name: simple
+// sprites stretch it over the widget; sliced ones keep its border (the
+// atlas's outer rectangle around its inner one) at its pixel size, a pixel
+// a unit, and stretch the edges and centre between (the centre left out
+// without fillCenter); tiled ones repeat it at its pixel size from the
+// widget's bottom-left corner.
 class UISprite : public UIWidget {
   PLATFORM_CLASS("Atlas.UISprite")
 
  public:
+  enum class Type { Simple = 0, Sliced = 1, Tiled = 2 };
+
   UISprite() = default;
   UISprite(const UISprite&) = default;
+
+  Type type = Type::Simple;
+  bool fillCenter = true;
 
   const std::shared_ptr<UIAtlas>& atlas() const { return atlas_; }
   // A new atlas keeps the sprite name; without one nothing shows.
@@ -38,7 +48,7 @@ class UISlicedSprite : public UISprite {
   PLATFORM_CLASS("Atlas.UISlicedSprite")
 
  public:
-  UISlicedSprite() = default;
+  UISlicedSprite() { type = Type::Sliced; }
   UISlicedSprite(const UISlicedSprite&) = default;
 };
 

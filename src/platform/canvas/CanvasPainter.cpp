@@ -20,6 +20,7 @@
 #include "platform/canvas/TextMetrics.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/NineSlice.h"
 #include "platform/engine/ScreenBuffer.h"
 #include "platform/engine/Transform.h"
 #include "platform/media/Texture2D.h"
@@ -27,45 +28,38 @@
 namespace platform {
 namespace {
 
-Rect Intersect(Rect a, Rect b) {
-  const float x0 = std::max(a.x, b.x);
-  const float y0 = std::max(a.y, b.y);
-  const float x1 = std::min(a.x + a.width, b.x + b.width);
-  const float y1 = std::min(a.y + a.height, b.y + b.height);
-  return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+bool Empty(Rect rect) { return rect.width <= 0 || rect.height <= 0; }
+
+// A rectangle of texture pixels from the bottom-left, as counted from the top-left.
+Rect FromTop(Rect rect, const Texture2D& texture) {
+  return {rect.x, static_cast<float>(texture.height()) - rect.y - rect.height, rect.width, rect.height};
 }
 
-Color Tint(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
-
-// The texel of the texture at fractions (u, v) of it, from its bottom-left.
-Color Sample(const Texture2D& texture, float u, float v) {
-  const int x = std::clamp(static_cast<int>(u * static_cast<float>(texture.width())), 0, texture.width() - 1);
-  const int y = std::clamp(static_cast<int>(v * static_cast<float>(texture.height())), 0, texture.height() - 1);
-  return texture.GetPixel(x, texture.height() - 1 - y);
-}
-
-std::uint8_t Byte(float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
-
-// Each pixel row whose centres lie inside the rectangle, with its columns [x0, x1).
-template <class Visit>
-void EachRow(Rect rect, const Visit& visit) {
-  const int x0 = static_cast<int>(std::ceil(rect.x - 0.5f));
-  const int x1 = static_cast<int>(std::ceil(rect.x + rect.width - 0.5f));
-  const int y0 = static_cast<int>(std::ceil(rect.y - 0.5f));
-  const int y1 = static_cast<int>(std::ceil(rect.y + rect.height - 0.5f));
-  for (int y = y0; y < y1; ++y) visit(y, x0, x1);
-}
-
-// Pixel rows and columns whose centres lie inside the rectangle.
-template <class Visit>
-void EachPixel(Rect rect, const Visit& visit) {
-  const int x0 = static_cast<int>(std::ceil(rect.x - 0.5f));
-  const int x1 = static_cast<int>(std::ceil(rect.x + rect.width - 0.5f));
-  const int y0 = static_cast<int>(std::ceil(rect.y - 0.5f));
-  const int y1 = static_cast<int>(std::ceil(rect.y + rect.height - 0.5f));
-  for (int y = y0; y < y1; ++y) {
-    for (int x = x0; x < x1; ++x) visit(x, y);
+// The part of `area` a horizontal or vertical fill covers.
+Rect LinearFill(const Image& image, Rect area) {
+  const float amount = image.fillAmount();
+  if (image.fillMethod == Image::FillMethod::Horizontal) {
+    const float width = area.width * amount;
+    return {image.fillOrigin == 1 ? area.x + area.width - width : area.x, area.y, width, area.height};
   }
+  const float height = area.height * amount;
+  return {area.x, image.fillOrigin == 1 ? area.y + area.height - height : area.y, area.width, height};
+}
+
+bool HasPixels(const Texture2D* texture) { return texture != nullptr && texture->width() > 0 && texture->height() > 0; }
+
+// Whether the object's graphic gives its mask a shape: an image with a
+// sprite or a raw image with a texture (anything else masks by its rectangle).
+const Graphic* ShapeOf(GameObject& object) {
+  for (const auto& graphic : object.GetComponents<Graphic>()) {
+    if (!graphic->isActiveAndEnabled()) continue;
+    if (const auto* image = dynamic_cast<const Image*>(graphic.get())) {
+      return image->sprite() && HasPixels(image->sprite()->texture().get()) ? image : nullptr;
+    }
+    if (const auto* raw = dynamic_cast<const RawImage*>(graphic.get())) return HasPixels(raw->texture.get()) ? raw : nullptr;
+    return nullptr;
+  }
+  return nullptr;
 }
 
 }  // namespace
@@ -87,140 +81,177 @@ void CanvasPainter::Walk(GameObject& object) {
   if (!object.activeInHierarchy()) return;
   const Rect savedClip = clip_;
   const float savedAlpha = alpha_;
-  for (const auto& group : object.GetComponents<CanvasGroup>()) {
-    if (!group->enabled()) continue;
-    alpha_ = (group->ignoreParentGroups ? 1 : alpha_) * group->alpha;
+  // One look at each component, by index and without copies: this runs for
+  // every object of every screen drawn.
+  const auto& components = object.components();
+  const Mask* mask = nullptr;
+  const RectTransform* rect = nullptr;
+  graphics_.clear();
+  for (std::size_t i = 0; i < components.size(); ++i) {
+    const Component* component = components[i].get();
+    if (component == object.transform() || !component->IsAlive()) continue;
+    if (const auto* graphic = dynamic_cast<const Graphic*>(component)) {
+      graphics_.push_back(graphic);
+    } else if (const auto* group = dynamic_cast<const CanvasGroup*>(component)) {
+      if (group->enabled()) alpha_ = (group->ignoreParentGroups ? 1 : alpha_) * group->alpha;
+    } else if (const auto* found = dynamic_cast<const Mask*>(component)) {
+      if (mask == nullptr) mask = found;
+    } else if (rect == nullptr) {
+      rect = dynamic_cast<const RectTransform*>(component);
+    }
   }
-  const auto mask = object.GetComponent<Mask>();
-  const bool masking = mask && mask->isActiveAndEnabled();
-  for (const auto& graphic : object.GetComponents<Graphic>()) {
+  placedObject_ = &object;
+  placedRect_ = rect;
+  const bool masking = mask != nullptr && mask->isActiveAndEnabled();
+  for (const Graphic* graphic : graphics_) {
     if (!graphic->isActiveAndEnabled() || (masking && !mask->showMaskGraphic)) continue;
     graphic->Paint(*this);
   }
-  if (masking) clip_ = Intersect(clip_, ScreenRectOf(*mask));
-  if (clip_.width > 0 && clip_.height > 0) {
-    const std::vector<Transform*> children = object.transform()->children();
-    for (Transform* child : children) Walk(*child->gameObject());
+  if (masking) clip_ = Overlap(clip_, ScreenRectOf(*mask));
+  if (!Empty(clip_)) {
+    // A mask with a shaped graphic also keeps its children to the pixels
+    // where that graphic has some alpha, within any mask above it.
+    const Graphic* shape = masking ? ShapeOf(object) : nullptr;
+    if (shape != nullptr) {
+      screen_.PushStencil(clip_);
+      toStencil_ = true;
+      shape->Paint(*this);
+      toStencil_ = false;
+    }
+    // Drawing changes no tree: the live list, by index, with no copy.
+    const std::vector<Transform*>& children = object.transform()->children();
+    for (std::size_t i = 0; i < children.size(); ++i) Walk(*children[i]->gameObject());
+    if (shape != nullptr) screen_.PopStencil();
   }
   clip_ = savedClip;
   alpha_ = savedAlpha;
 }
 
-Rect CanvasPainter::ScreenRectOf(const Component& component) const {
-  const auto rect = component.gameObject()->GetComponent<RectTransform>();
-  if (!rect) return {};
+Rect CanvasPainter::ScreenRectOf(const Component& component, Vector2* scale) const {
+  const GameObject* object = component.gameObject();
+  const RectTransform* rect = object == placedObject_ ? placedRect_ : object->GetComponent<RectTransform>().get();
+  if (rect == nullptr) return {};
   const Rect local = rect->rect();
   const Transform* transform = component.transform();
+  // The placement is affine: three corners give the fourth.
+  const Vector3 origin = transform->TransformPoint({local.x, local.y, 0});
+  const Vector3 right = transform->TransformPoint({local.x + local.width, local.y, 0});
+  const Vector3 up = transform->TransformPoint({local.x, local.y + local.height, 0});
+  const Vector3 across{right.x + up.x - origin.x, right.y + up.y - origin.y, right.z + up.z - origin.z};
   float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
-  for (const Vector2 corner : {Vector2{local.x, local.y}, Vector2{local.x + local.width, local.y},
-                               Vector2{local.x, local.y + local.height},
-                               Vector2{local.x + local.width, local.y + local.height}}) {
-    const Vector3 world = transform->TransformPoint({corner.x, corner.y, 0});
+  for (const Vector3 world : {origin, right, up, across}) {
     const Vector2 screen = camera_ != nullptr ? camera_->WorldToScreenPoint(world) : Vector2{world.x, world.y};
     x0 = std::min(x0, screen.x);
     y0 = std::min(y0, screen.y);
     x1 = std::max(x1, screen.x);
     y1 = std::max(y1, screen.y);
   }
+  if (scale != nullptr) {
+    *scale = {local.width > 0 ? (x1 - x0) / local.width : 1, local.height > 0 ? (y1 - y0) / local.height : 1};
+  }
   return {x0, y0, x1 - x0, y1 - y0};
 }
 
-Rect CanvasPainter::Clipped(Rect rect) const { return Intersect(rect, clip_); }
+void CanvasPainter::Lay(const Blit& blit) {
+  if (toStencil_) {
+    screen_.DrawStencil(blit);
+  } else {
+    screen_.Draw(blit);
+  }
+}
 
-void CanvasPainter::Blend(int x, int y, Color color) {
-  color.a *= alpha_;
-  screen_.Blend(x, y, color);
+void CanvasPainter::LayFilled(const Image& image, Blit blit) {
+  if (image.type != Image::Type::Filled || image.fillAmount() >= 1) {
+    Lay(blit);
+    return;
+  }
+  if (image.fillAmount() <= 0) return;
+  if (image.fillMethod == Image::FillMethod::Horizontal || image.fillMethod == Image::FillMethod::Vertical) {
+    blit.clip = Overlap(blit.clip, LinearFill(image, blit.area));
+    Lay(blit);
+    return;
+  }
+  // A radial share: a stencil of the pixels it covers, for this draw only.
+  const Rect area = blit.area;
+  const auto covers = [&](int x, int y) {
+    return image.FillCovers({(static_cast<float>(x) + 0.5f - area.x) / area.width,
+                             (static_cast<float>(y) + 0.5f - area.y) / area.height});
+  };
+  if (toStencil_) {
+    // The mask's own shape: its texels' marks, then only those the share covers.
+    Lay(blit);
+    screen_.TrimStencil(covers);
+    return;
+  }
+  screen_.PushStencil(Overlap(blit.clip, area));
+  screen_.FillStencil(covers);
+  Lay(blit);
+  screen_.PopStencil();
 }
 
 void CanvasPainter::DrawImage(const Image& image) {
-  Rect area = ScreenRectOf(image);
-  if (area.width <= 0 || area.height <= 0) return;
-  const Sprite* sprite = image.sprite().get();
-  if (sprite != nullptr && image.preserveAspect && sprite->rect().width > 0 && sprite->rect().height > 0) {
-    const float aspect = sprite->rect().width / sprite->rect().height;
-    if (area.width / area.height > aspect) {
-      const float width = area.height * aspect;
-      area.x += (area.width - width) / 2;
-      area.width = width;
-    } else {
-      const float height = area.width / aspect;
-      area.y += (area.height - height) / 2;
-      area.height = height;
-    }
-  }
-  const Texture2D* texture = sprite != nullptr ? sprite->texture().get() : nullptr;
-  if (texture != nullptr && (texture->width() <= 0 || texture->height() <= 0)) texture = nullptr;
+  Vector2 scale;
+  Rect area = ScreenRectOf(image, &scale);
+  if (Empty(area)) return;
   Color tint = image.color();
   tint.a *= alpha_;
-  const unsigned tr = Byte(tint.r), tg = Byte(tint.g), tb = Byte(tint.b), ta = Byte(tint.a);
-  const bool filled = image.type == Image::Type::Filled && image.fillAmount() < 1;
-  const Rect r = sprite != nullptr ? sprite->rect() : Rect{};
-  const std::uint8_t* texels = texture != nullptr ? texture->rgba().data() : nullptr;
-  const Rect clipped = Clipped(area);
-  const int x0 = static_cast<int>(std::ceil(clipped.x - 0.5f));
-  const int x1 = static_cast<int>(std::ceil(clipped.x + clipped.width - 0.5f));
-  if (x1 <= x0) return;
-  // The texel column of each screen column, found once.
-  std::vector<int> columns;
-  if (texels != nullptr) {
-    columns.reserve(static_cast<std::size_t>(x1 - x0));
-    for (int x = x0; x < x1; ++x) {
-      const float fx = (static_cast<float>(x) + 0.5f - area.x) / area.width;
-      const float u = (r.x + fx * r.width) / static_cast<float>(texture->width());
-      columns.push_back(std::clamp(static_cast<int>(u * static_cast<float>(texture->width())), 0, texture->width() - 1) * 4);
-    }
+  const Sprite* sprite = image.sprite().get();
+  const Texture2D* texture = sprite != nullptr ? sprite->texture().get() : nullptr;
+  const Texels texels = texture != nullptr ? texture->texels() : Texels{};
+  const Texels* source = texels.rgba != nullptr ? &texels : nullptr;
+  if (source == nullptr) {
+    LayFilled(image, {area, clip_, nullptr, {}, {}, tint});
+    return;
   }
-  const bool white = tr == 255 && tg == 255 && tb == 255 && ta == 255;
-  EachRow(clipped, [&](int y, int, int) {
-    const float fy = (static_cast<float>(y) + 0.5f - area.y) / area.height;
-    std::uint8_t* out = screen_.Row(y) + static_cast<std::size_t>(x0) * 4;
-    const std::uint8_t* texelRow = nullptr;
-    if (texels != nullptr) {
-      const float v = (r.y + fy * r.height) / static_cast<float>(texture->height());
-      const int row = texture->height() - 1 -
-                      std::clamp(static_cast<int>(v * static_cast<float>(texture->height())), 0, texture->height() - 1);
-      texelRow = texels + static_cast<std::size_t>(row) * static_cast<std::size_t>(texture->width()) * 4;
-    }
-    if (texelRow == nullptr && ta == 255 && !filled) {
-      // An opaque plain rectangle: the row is its colour.
-      const std::uint8_t colour[4] = {static_cast<std::uint8_t>(tr), static_cast<std::uint8_t>(tg),
-                                      static_cast<std::uint8_t>(tb), 255};
-      for (int x = x0; x < x1; ++x, out += 4) std::memcpy(out, colour, 4);
+  const Rect r = sprite->rect();
+  const Rect part = FromTop(r, *sprite->texture());
+  switch (image.type) {
+    case Image::Type::Sliced:
+      if (!sprite->border().none()) {
+        for (const Blit& cell : NineSlice({area, clip_, source, part, {}, tint}, sprite->border(), scale, image.fillCenter)) {
+          Lay(cell);
+        }
+        return;
+      }
+      break;
+    case Image::Type::Tiled:
+      Lay({area, clip_, source, part, {r.width * scale.x, r.height * scale.y}, tint});
       return;
-    }
-    for (int x = x0; x < x1; ++x, out += 4) {
-      if (filled && !image.FillCovers({(static_cast<float>(x) + 0.5f - area.x) / area.width, fy})) continue;
-      if (texelRow == nullptr) {
-        ScreenBuffer::BlendBytes(out, static_cast<std::uint8_t>(tr), static_cast<std::uint8_t>(tg),
-                                 static_cast<std::uint8_t>(tb), static_cast<std::uint8_t>(ta));
-        continue;
+    case Image::Type::Simple:
+    case Image::Type::Filled:
+      if (image.preserveAspect && r.width > 0 && r.height > 0) {
+        const float aspect = r.width / r.height;
+        if (area.width / area.height > aspect) {
+          const float width = area.height * aspect;
+          area.x += (area.width - width) / 2;
+          area.width = width;
+        } else {
+          const float height = area.width / aspect;
+          area.y += (area.height - height) / 2;
+          area.height = height;
+        }
       }
-      const std::uint8_t* t = texelRow + columns[static_cast<std::size_t>(x - x0)];
-      if (white) {
-        ScreenBuffer::BlendBytes(out, t[0], t[1], t[2], t[3]);
-      } else {
-        ScreenBuffer::BlendBytes(out, static_cast<std::uint8_t>(t[0] * tr / 255), static_cast<std::uint8_t>(t[1] * tg / 255),
-                                 static_cast<std::uint8_t>(t[2] * tb / 255), static_cast<std::uint8_t>(t[3] * ta / 255));
-      }
-    }
-  });
+      break;
+  }
+  LayFilled(image, {area, clip_, source, part, {}, tint});
 }
 
 void CanvasPainter::DrawRawImage(const RawImage& image) {
   const Rect area = ScreenRectOf(image);
-  if (area.width <= 0 || area.height <= 0) return;
-  const Texture2D* texture = image.texture.get();
-  const Color color = image.color();
-  EachPixel(Clipped(area), [&](int x, int y) {
-    if (texture == nullptr || texture->width() <= 0 || texture->height() <= 0) {
-      Blend(x, y, color);
-      return;
-    }
-    const float fx = (static_cast<float>(x) + 0.5f - area.x) / area.width;
-    const float fy = (static_cast<float>(y) + 0.5f - area.y) / area.height;
-    const Rect uv = image.uvRect;
-    Blend(x, y, Tint(color, Sample(*texture, uv.x + fx * uv.width, uv.y + fy * uv.height)));
-  });
+  if (Empty(area)) return;
+  Color tint = image.color();
+  tint.a *= alpha_;
+  const Texels texels = image.texture ? image.texture->texels() : Texels{};
+  const Texels* source = texels.rgba != nullptr ? &texels : nullptr;
+  if (source == nullptr) {
+    Lay({area, clip_, nullptr, {}, {}, tint});
+    return;
+  }
+  // uvRect counts from the bottom-left, texture rows from the top.
+  const auto w = static_cast<float>(source->width);
+  const auto h = static_cast<float>(source->height);
+  const Rect uv = image.uvRect;
+  Lay({area, clip_, source, {uv.x * w, (1 - uv.y - uv.height) * h, uv.width * w, uv.height * h}, {}, tint});
 }
 
 void CanvasPainter::DrawText(const Text& text) {
@@ -239,8 +270,9 @@ void CanvasPainter::DrawText(const Text& text) {
   const float top = anchor < 3   ? area.y + area.height
                     : anchor < 6 ? area.y + (area.height + blockHeight) / 2
                                  : area.y + blockHeight;
-  const Rect clip = Clipped(area);
-  const Color color = text.color();
+  const Rect clip = Overlap(area, clip_);
+  Color color = text.color();
+  color.a *= alpha_;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const float width = lines[i].width * scale;
     const int column = anchor % 3;
@@ -256,7 +288,7 @@ void CanvasPainter::DrawText(const Text& text) {
           if (!BitmapFont::Dot(rows, col, row)) continue;
           const Rect cell{x + dotWidth * static_cast<float>(col), rowTop - dot * static_cast<float>(row + 1), dotWidth,
                           dot};
-          EachPixel(Intersect(cell, clip), [&](int px, int py) { Blend(px, py, color); });
+          Lay({cell, clip, nullptr, {}, {}, color});
         }
       }
       x += advance;

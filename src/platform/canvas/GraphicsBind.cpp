@@ -40,6 +40,7 @@ void DeclareCanvasGraphics(ClassRegistry& registry) {
       .Field("fillOrigin", &Image::fillOrigin)
       .Field("fillClockwise", &Image::fillClockwise)
       .Field("preserveAspect", &Image::preserveAspect)
+      .Field("fillCenter", &Image::fillCenter)
       .Property("preferredWidth", &Image::preferredWidth)
       .Property("preferredHeight", &Image::preferredHeight)
       .Method("SetNativeSize", &Image::SetNativeSize)

@@ -9,9 +9,15 @@ namespace platform {
 class Sprite;
 
 // A sprite drawn over the rectangle in the graphic's colour (a plain
-// rectangle of that colour without a sprite). Filled images draw only the
-// share fillAmount of it, along fillMethod from fillOrigin; preserveAspect
-// keeps the sprite's proportions, centred in the rectangle.
+// rectangle of that colour without a sprite). Simple images stretch the
+// sprite over it; sliced ones keep the sprite's border at its pixel size
+// (one unit a pixel, as SetNativeSize sizes) and stretch the edges and the
+// centre between (the centre left out without fillCenter; a sprite without
+// a border draws as a simple one); tiled ones repeat the sprite at its pixel
+// size from the bottom-left corner, cutting the last row and column short.
+// Filled images draw only the share fillAmount of it, along fillMethod from
+// fillOrigin; preserveAspect keeps the sprite's proportions, centred in the
+// rectangle (simple and filled images).
 class Image : public Graphic {
   PLATFORM_CLASS("Engine.UI.Image")
 
@@ -30,6 +36,7 @@ class Image : public Graphic {
   int fillOrigin = 0;
   bool fillClockwise = true;
   bool preserveAspect = false;
+  bool fillCenter = true;
   float fillAmount() const { return fillAmount_; }
   // Clamped to 0..1.
   void SetFillAmount(float amount);

@@ -67,6 +67,9 @@ struct Rect {
   friend bool operator==(Rect, Rect) = default;
 };
 
+// Where two rectangles overlap; of zero size where they do not.
+Rect Overlap(Rect a, Rect b);
+
 struct Color {
   static constexpr std::string_view kClassName = "Engine.Color";
   float r = 0, g = 0, b = 0, a = 1;

@@ -15,8 +15,6 @@ ScreenBuffer* Current() {
   return engine != nullptr ? &engine->Service<ScreenBuffer>() : nullptr;
 }
 
-std::uint8_t Byte(float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
-
 }  // namespace
 
 int ScreenBuffer::AddPass(int order, Pass pass) {
@@ -39,6 +37,7 @@ const ScreenBuffer* ScreenBuffer::Capture() {
   ScreenBuffer* screen = Current();
   if (screen == nullptr) return nullptr;
   screen->Reset(std::max(1, Screen::width()), std::max(1, Screen::height()));
+  screen->blitter_.ClearStencils();
   const std::vector<Entry> passes = screen->passes_;  // a pass may add another
   for (const Entry& entry : passes) entry.pass(*screen);
   return screen;
@@ -63,18 +62,6 @@ Color ScreenBuffer::Pixel(int x, int y) const {
   const std::size_t at = (static_cast<std::size_t>(height_ - 1 - y) * static_cast<std::size_t>(width_) +
                           static_cast<std::size_t>(x)) * 4;
   return {rgba_[at] / 255.0f, rgba_[at + 1] / 255.0f, rgba_[at + 2] / 255.0f, rgba_[at + 3] / 255.0f};
-}
-
-void ScreenBuffer::Blend(int x, int y, Color color) {
-  if (x < 0 || y < 0 || x >= width_ || y >= height_ || color.a <= 0) return;
-  const std::size_t at = (static_cast<std::size_t>(height_ - 1 - y) * static_cast<std::size_t>(width_) +
-                          static_cast<std::size_t>(x)) * 4;
-  const float a = std::min(color.a, 1.0f);
-  const float keep = 1 - a;
-  rgba_[at] = Byte(color.r * a + rgba_[at] / 255.0f * keep);
-  rgba_[at + 1] = Byte(color.g * a + rgba_[at + 1] / 255.0f * keep);
-  rgba_[at + 2] = Byte(color.b * a + rgba_[at + 2] / 255.0f * keep);
-  rgba_[at + 3] = Byte(a + rgba_[at + 3] / 255.0f * keep);
 }
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 #include <functional>
 #include <vector>
 
+#include "platform/engine/Blitter.h"
 #include "platform/engine/Math.h"
 
 namespace platform {
@@ -31,30 +32,27 @@ class ScreenBuffer {
   // The pixel at (x, y) in pixels from the bottom-left corner, as a drawing
   // pass addresses it; transparent black outside the screen.
   Color Pixel(int x, int y) const;
-  // Lays `color` over the pixel at (x, y) (from the bottom-left) by its alpha.
-  void Blend(int x, int y, Color color);
   // The bytes of the pixel at (0, y) (from the bottom), the row's pixels
   // following it; y must lie on the screen.
   std::uint8_t* Row(int y) {
     return &rgba_[static_cast<std::size_t>(height_ - 1 - y) * static_cast<std::size_t>(width_) * 4];
   }
-  // The same as Blend for 8-bit red, green, blue and alpha, for a pass's
-  // inner loops, onto the pixel's bytes.
-  static void BlendBytes(std::uint8_t* at, std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a) {
-    if (a == 0) return;
-    if (a == 255) {
-      at[0] = r;
-      at[1] = g;
-      at[2] = b;
-      at[3] = 255;
-      return;
-    }
-    const unsigned keep = 255u - a;
-    at[0] = static_cast<std::uint8_t>((r * a + at[0] * keep + 127) / 255);
-    at[1] = static_cast<std::uint8_t>((g * a + at[1] * keep + 127) / 255);
-    at[2] = static_cast<std::uint8_t>((b * a + at[2] * keep + 127) / 255);
-    at[3] = static_cast<std::uint8_t>(a + (at[3] * keep + 127) / 255);
+
+  // Drawing, for the passes: every toolkit lays its rectangles through here.
+  void Draw(const Blit& blit) { blitter_.Draw(*this, blit); }
+  // Masks by shape: what is drawn between PushStencil and PopStencil lands
+  // only on pixels the stencil marks (see Blitter).
+  void PushStencil(Rect clip) { blitter_.PushStencil(*this, clip); }
+  void DrawStencil(const Blit& blit) { blitter_.DrawStencil(blit); }
+  template <class Covers>
+  void FillStencil(const Covers& covers) {
+    blitter_.FillStencil(covers);
   }
+  template <class Covers>
+  void TrimStencil(const Covers& covers) {
+    blitter_.TrimStencil(covers);
+  }
+  void PopStencil() { blitter_.PopStencil(); }
 
   ScreenBuffer() = default;
 
@@ -71,6 +69,7 @@ class ScreenBuffer {
   std::vector<std::uint8_t> rgba_;
   std::vector<Entry> passes_;
   int nextId_ = 1;
+  Blitter blitter_;
 };
 
 }  // namespace platform

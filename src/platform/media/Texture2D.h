@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/Blitter.h"
 #include "platform/engine/Math.h"
 #include "platform/runtime/HostObject.h"
 
@@ -40,14 +41,24 @@ class Texture2D final : public HostObject {
   // (x, y) from the top-left corner; transparent black outside the picture.
   Color GetPixel(int x, int y) const;
   const std::vector<std::uint8_t>& rgba() const { return rgba_; }
+  // Whether every pixel is fully opaque, or fully transparent: found on the
+  // first ask after the pixels change, so drawing can copy or skip it.
+  bool opaque() const { return Alpha() == kOpaque; }
+  bool clear() const { return Alpha() == kClear; }
+  // The pixels as the screen's blitter reads them (no pixels: null rgba).
+  Texels texels() const;
 
  private:
+  enum AlphaKind : std::uint8_t { kUnknown, kOpaque, kClear, kMixed };
+  AlphaKind Alpha() const;
+
   int width_;
   int height_;
   TextureFormat format_;
   bool mipmaps_;
   TextureWrapMode wrapMode_ = TextureWrapMode::Repeat;
   std::vector<std::uint8_t> rgba_;
+  mutable AlphaKind alpha_ = kUnknown;
 };
 
 }  // namespace platform

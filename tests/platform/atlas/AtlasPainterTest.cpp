@@ -35,6 +35,17 @@ std::shared_ptr<GameObject> Child(const char* name, GameObject& parent, Vector3 
   return object;
 }
 
+// A 40 × 30 screen and a root 30 units high over it: a unit is a pixel,
+// pixel (20, 15) the root's origin.
+std::shared_ptr<GameObject> PixelRoot() {
+  Screen::SetResolution(40, 30);
+  auto rootObject = GameObject::Create("UI Root");
+  auto root = rootObject->AddComponent<UIRoot>();
+  root->scalingStyle = UIRoot::Scaling::FixedSize;
+  root->manualHeight = 30;
+  return rootObject;
+}
+
 template <class W>
 std::shared_ptr<W> Widget(const char* name, GameObject& parent, Vector3 at, int width, int height, Color color,
                           int depth) {
@@ -54,11 +65,7 @@ std::shared_ptr<W> Widget(const char* name, GameObject& parent, Vector3 at, int 
 // sprite and a label in a bitmap font.
 TEST(AtlasPainterTest, PanelsAndWidgetsDrawByDepthClippedTintedAndFaded) {
   support::FrameDriver driver;
-  Screen::SetResolution(40, 30);
-  auto rootObject = GameObject::Create("UI Root");
-  auto root = rootObject->AddComponent<UIRoot>();
-  root->scalingStyle = UIRoot::Scaling::FixedSize;
-  root->manualHeight = 30;
+  auto rootObject = PixelRoot();
 
   auto window = Child("window", *rootObject);
   auto clip = window->AddComponent<UIPanel>();
@@ -115,6 +122,65 @@ TEST(AtlasPainterTest, PanelsAndWidgetsDrawByDepthClippedTintedAndFaded) {
     EXPECT_TRUE(std::fabs(got.r - p.expected.r) < 0.01f && std::fabs(got.g - p.expected.g) < 0.01f &&
                 std::fabs(got.b - p.expected.b) < 0.01f)
         << p.what << ": " << got.r << "," << got.g << "," << got.b;
+  }
+}
+
+}  // namespace
+}  // namespace platform
+
+namespace platform {
+namespace {
+
+// One atlas over a 3 × 3 texture (red 10, 30, ... 170 from the top-left):
+// "frame" is all of it with a one-texel border around its inner texel,
+// "pair" the top row's first two texels. On a 40 × 30 screen a unit a pixel,
+// each sprite 10 × 6 around the origin covers pixels 15..25 across, 12..18 up.
+TEST(AtlasPainterTest, SlicedAndTiledSpritesKeepTheirPixelSize) {
+  support::FrameDriver driver;
+  auto rootObject = PixelRoot();
+  std::vector<std::uint8_t> grid;
+  for (int i = 0; i < 9; ++i) grid.insert(grid.end(), {static_cast<std::uint8_t>(10 + 20 * i), 0, 0, 255});
+  auto atlas = std::make_shared<UIAtlas>();
+  atlas->texture = Picture(3, 3, grid);
+  atlas->spriteList.push_back({"frame", {0, 0, 3, 3}, {1, 1, 1, 1}});
+  atlas->spriteList.push_back({"pair", {0, 0, 2, 1}, {0, 0, 2, 1}});
+
+  struct Point {
+    int x, y, red;
+  };
+  struct Case {
+    const char* what;
+    bool slicedClass;
+    UISprite::Type type;
+    bool fillCenter;
+    const char* sprite;
+    std::vector<Point> points;
+  };
+  const Case cases[] = {
+      {"the sliced sprite class", true, UISprite::Type::Sliced, true, "frame",
+       {{15, 17, 10}, {24, 17, 50}, {18, 17, 30}, {15, 14, 70}, {20, 14, 90}, {24, 12, 170}}},
+      {"a sprite set to sliced, hollow", false, UISprite::Type::Sliced, false, "frame",
+       {{15, 17, 10}, {20, 14, 0}, {24, 14, 110}}},
+      {"a simple sprite stretches", false, UISprite::Type::Simple, true, "frame", {{15, 17, 10}, {16, 17, 10}, {20, 15, 90}, {24, 12, 170}}},
+      {"a tiled sprite", false, UISprite::Type::Tiled, true, "pair", {{15, 12, 10}, {16, 17, 30}, {21, 14, 10}, {24, 12, 30}}},
+  };
+  for (const Case& c : cases) {
+    auto object = Child("sprite", *rootObject);
+    std::shared_ptr<UISprite> sprite = c.slicedClass ? object->AddComponent<UISlicedSprite>() : object->AddComponent<UISprite>();
+    if (!c.slicedClass) sprite->type = c.type;
+    EXPECT_EQ(sprite->type, c.type) << c.what;
+    sprite->fillCenter = c.fillCenter;
+    sprite->width = 10;
+    sprite->height = 6;
+    sprite->set_atlas(atlas);
+    sprite->set_spriteName(c.sprite);
+    driver.step();
+    const ScreenBuffer* screen = ScreenBuffer::Capture();
+    for (const Point& p : c.points) {
+      const Color got = screen->Pixel(p.x, p.y);
+      EXPECT_NEAR(got.r * 255, static_cast<float>(p.red), 1.01f) << c.what << " at " << p.x << "," << p.y;
+    }
+    object->SetActive(false);
   }
 }
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -61,6 +63,20 @@ class ScreenTest : public ::testing::Test {
                             static_cast<std::size_t>(x)) * 4;
     return {image.rgba[at], image.rgba[at + 1], image.rgba[at + 2]};
   }
+
+  // A sprite over a texture of `width` × `height` pixels (rows from the top).
+  static std::shared_ptr<Sprite> SpriteOf(int width, int height, std::vector<std::uint8_t> rgba,
+                                          Sprite::Border border = {}) {
+    auto texture = std::make_shared<Texture2D>(width, height);
+    EXPECT_TRUE(texture->LoadImage(ImageCodec::EncodePng(width, height, rgba)));
+    return Sprite::Create(texture, {}, border);
+  }
+  static Rgb Byte(const ScreenBuffer& screen, int x, int y) {
+    const Color c = screen.Pixel(x, y);
+    return {static_cast<int>(std::lround(c.r * 255)), static_cast<int>(std::lround(c.g * 255)),
+            static_cast<int>(std::lround(c.b * 255))};
+  }
+  static bool Near(Rgb a, Rgb b) { return std::abs(a.r - b.r) <= 1 && std::abs(a.g - b.g) <= 1 && std::abs(a.b - b.b) <= 1; }
 
   support::FrameDriver driver;
   std::shared_ptr<GameObject> root;
@@ -128,6 +144,106 @@ TEST_F(ScreenTest, GroupsFadeWhatIsUnderThemAndFilledImagesDrawTheirShare) {
   EXPECT_NEAR(filled.g, 0.25f, 0.01f);
   EXPECT_NEAR(rest.r, 0.5f, 0.01f);
   EXPECT_NEAR(rest.g, 0.5f, 0.01f);
+}
+
+// A mask (pixels 10..30 across, 10..20 up) whose sprite is opaque red on
+// its left half and clear on its right; under it a half-white child and a
+// nested mask whose sprite is clear on top and faintly opaque below, holding
+// a green child. Children land only where both shapes have alpha; the outer
+// mask's graphic shows or not by showMaskGraphic.
+TEST_F(ScreenTest, AMaskWithASpriteClipsItsChildrenToTheSpritesShape) {
+  Add<Image>("back", {0, 0}, {40, 30}, {0, 0, 1, 1});
+  auto outer = Add<Image>("outer", {0, 0}, {20, 10}, {1, 1, 1, 1});
+  outer->SetSprite(SpriteOf(2, 1, {255, 0, 0, 255, 0, 0, 0, 0}));
+  auto outerMask = outer->gameObject()->AddComponent<Mask>();
+  Add<Image>("veil", {0, 0}, {40, 30}, {1, 1, 1, 0.5f}, outer->gameObject());
+  auto inner = Add<Image>("inner", {0, 0}, {20, 10}, {1, 1, 1, 1}, outer->gameObject());
+  inner->SetSprite(SpriteOf(1, 2, {0, 0, 0, 0, 0, 0, 0, 40}));
+  inner->gameObject()->AddComponent<Mask>()->showMaskGraphic = false;
+  Add<Image>("green", {0, 0}, {40, 30}, {0, 1, 0, 1}, inner->gameObject());
+
+  struct Point {
+    int x, y;
+    Rgb shown, hidden;  // with the outer mask's graphic shown, and hidden
+    const char* what;
+  };
+  const Point points[] = {
+      {12, 12, {0, 255, 0}, {0, 255, 0}, "inside both shapes"},
+      {12, 18, {255, 128, 128}, {128, 128, 255}, "inside the outer shape only: the veil over the mask or the back"},
+      {25, 12, {0, 0, 255}, {0, 0, 255}, "inside the rectangles, outside the shapes"},
+      {5, 5, {0, 0, 255}, {0, 0, 255}, "outside the rectangles"},
+  };
+  for (const bool show : {true, false}) {
+    outerMask->showMaskGraphic = show;
+    const ScreenBuffer* screen = ScreenBuffer::Capture();
+    for (const Point& p : points) {
+      const Rgb got = Byte(*screen, p.x, p.y);
+      EXPECT_TRUE(Near(got, show ? p.shown : p.hidden))
+          << p.what << (show ? " (shown)" : " (hidden)") << ": " << got.r << "," << got.g << "," << got.b;
+    }
+  }
+}
+
+// Each kind of image over a blue back, its rectangle 10 × 6 pixels from
+// (15, 12): sliced keeps the sprite's 1-pixel border (its centre left out
+// without fillCenter), tiled repeats the 2 × 1 sprite from the bottom-left,
+// a radial fill of half from the bottom, clockwise, covers the left half.
+TEST_F(ScreenTest, SlicedTiledAndRadialImagesDrawTheirShapes) {
+  Add<Image>("back", {0, 0}, {40, 30}, {0, 0, 1, 1});
+  std::vector<std::uint8_t> grid;  // 3 × 3, red 10, 30, ... 170 from the top-left
+  for (int i = 0; i < 9; ++i) grid.insert(grid.end(), {static_cast<std::uint8_t>(10 + 20 * i), 0, 0, 255});
+  const auto sliced = SpriteOf(3, 3, grid, {1, 1, 1, 1});
+  const auto stripes = SpriteOf(2, 1, {255, 0, 0, 255, 0, 255, 0, 255});
+  struct Point {
+    int x, y;
+    Rgb expected;
+  };
+  struct Case {
+    const char* what;
+    std::function<void(Image&)> set;
+    std::vector<Point> points;
+  };
+  const Case cases[] = {
+      {"sliced",
+       [&](Image& i) {
+         i.SetSprite(sliced);
+         i.type = Image::Type::Sliced;
+       },
+       {{15, 17, {10, 0, 0}}, {24, 17, {50, 0, 0}}, {18, 17, {30, 0, 0}}, {15, 14, {70, 0, 0}},
+        {20, 14, {90, 0, 0}}, {24, 12, {170, 0, 0}}, {20, 12, {150, 0, 0}}}},
+      {"sliced, hollow",
+       [&](Image& i) {
+         i.SetSprite(sliced);
+         i.type = Image::Type::Sliced;
+         i.fillCenter = false;
+       },
+       {{15, 17, {10, 0, 0}}, {20, 14, {0, 0, 255}}, {24, 14, {110, 0, 0}}}},
+      {"tiled",
+       [&](Image& i) {
+         i.SetSprite(stripes);
+         i.type = Image::Type::Tiled;
+       },
+       {{15, 12, {255, 0, 0}}, {16, 17, {0, 255, 0}}, {21, 14, {255, 0, 0}}, {24, 12, {0, 255, 0}}}},
+      {"radial fill",
+       [&](Image& i) {
+         i.type = Image::Type::Filled;
+         i.fillMethod = Image::FillMethod::Radial360;
+         i.fillOrigin = 0;
+         i.SetFillAmount(0.5f);
+       },
+       {{16, 15, {255, 255, 255}}, {23, 15, {0, 0, 255}}, {16, 12, {255, 255, 255}}, {23, 17, {0, 0, 255}}}},
+  };
+  for (const Case& c : cases) {
+    auto image = Add<Image>("image", {0, 0}, {10, 6}, {1, 1, 1, 1});
+    c.set(*image);
+    const ScreenBuffer* screen = ScreenBuffer::Capture();
+    for (const Point& p : c.points) {
+      const Rgb got = Byte(*screen, p.x, p.y);
+      EXPECT_TRUE(Near(got, p.expected)) << c.what << " at " << p.x << "," << p.y << ": " << got.r << "," << got.g << ","
+                                         << got.b;
+    }
+    image->gameObject()->SetActive(false);
+  }
 }
 
 TEST_F(ScreenTest, FramesNobodyReadsDrawNothing) {

@@ -116,5 +116,19 @@ TEST(Texture2DTest, LoadImageTakesTheImagesSizeAndAFailureLeavesTheTexture) {
   EXPECT_EQ(ImageCodec::Decode(texture.EncodeToPNG())->rgba, texture.rgba());
 }
 
+// Drawing copies opaque textures and skips clear ones on what the texture
+// remembers, so a new picture must replace what it remembered.
+TEST(Texture2DTest, WhetherItIsOpaqueOrClearFollowsItsPixels) {
+  Texture2D texture(2, 1);
+  EXPECT_TRUE(texture.clear());
+  EXPECT_FALSE(texture.opaque());
+  ASSERT_TRUE(texture.LoadImage(ImageCodec::EncodePng(2, 1, std::vector<std::uint8_t>{1, 2, 3, 255, 4, 5, 6, 255})));
+  EXPECT_TRUE(texture.opaque());
+  EXPECT_FALSE(texture.clear());
+  ASSERT_TRUE(texture.LoadImage(ImageCodec::EncodePng(2, 1, std::vector<std::uint8_t>{1, 2, 3, 255, 4, 5, 6, 254})));
+  EXPECT_FALSE(texture.opaque());
+  EXPECT_FALSE(texture.clear());
+}
+
 }  // namespace
 }  // namespace platform
