@@ -5,10 +5,26 @@
 #include "platform/engine/Log.h"
 #include "platform/lua/LuaCore.h"
 #include "platform/lua/LuaValue.h"
+#include "platform/runtime/TypedCall.h"
 
 namespace platform {
 
 namespace {
+
+// A host caller's arguments pushed straight onto the stack.
+class StackSink final : public ArgumentSink {
+ public:
+  explicit StackSink(lua_State* L) : L_(L) {}
+  void Bool(bool value) override { lua_pushboolean(L_, value); }
+  void Integer(std::int64_t value) override { lua_pushinteger(L_, static_cast<lua_Integer>(value)); }
+  void Number(double value) override { lua_pushnumber(L_, static_cast<lua_Number>(value)); }
+  void Text(std::string_view value) override { lua_pushlstring(L_, value.data(), value.size()); }
+  bool Known(const HostObject& object) override { return LuaPushKnownObject(L_, object); }
+  void Put(const Value& value) override { LuaPush(L_, value); }
+
+ private:
+  lua_State* L_;
+};
 
 std::uint64_t NextFunctionId() {
   static std::atomic<std::uint64_t> next{1};
@@ -90,6 +106,26 @@ Value LuaFunction::Invoke(std::span<const Value> args) {
   }
   Log::Error(frame.TakeFailure()->Describe());
   return {};
+}
+
+void LuaFunction::Fire(const ArgumentSource& args) {
+  if (!core_->open()) {
+    if (!reportedInert_.exchange(true)) Log::Warning("Lua: a script function was called after its state closed");
+    return;
+  }
+  const int count = static_cast<int>(args.Count());
+  LuaCallFrame frame(*core_, core_->gate, count);
+  if (frame.state()) {
+    frame.PushFunction(ref_);
+    try {
+      StackSink sink(frame.state());
+      args.Write(sink);
+    } catch (const std::exception& e) {
+      frame.Fail(std::string("cannot call the script function: ") + e.what());
+    }
+    if (frame.state() && frame.Call(count)) return;
+  }
+  Log::Error(frame.TakeFailure()->Describe());
 }
 
 bool LuaFunction::CallWithStackArguments(lua_State* L, int handler, int first, int count) const {

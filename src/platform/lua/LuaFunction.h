@@ -42,6 +42,8 @@ class LuaFunction final : public Callable {
   bool IsAlive() const override;
   // The first result; none on an error (logged with its traceback) and when inert.
   Value Invoke(std::span<const Value> args) override;
+  // The same with the arguments pushed as they are and the result dropped.
+  void Fire(const ArgumentSource& args) override;
   // Every result, or the error; nothing is logged.
   LuaResult Call(std::span<const Value> args) const;
   // The typed call for per-frame callers: the arguments pushed as they are
