@@ -93,8 +93,9 @@ class ArgumentSource {
 // A member's typed entry. `self` is the receiver of an instance member (null
 // for statics, constructors and the front-end's own checks done). Returns
 // false, having called nothing, when an argument does not fit; throws what
-// the member throws, prefixed with `name` as the Value entry's callers do,
-// and, unprefixed, what reading an argument throws.
+// the member throws, prefixed with `name` as the Value entry's callers do
+// (as it was thrown when `name` is empty), and, unprefixed, what reading an
+// argument throws.
 using TypedInvoke =
     std::function<bool(std::string_view name, const std::shared_ptr<HostObject>* self, CallArgs& args, CallResult& result)>;
 
