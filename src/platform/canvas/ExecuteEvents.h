@@ -104,8 +104,14 @@ class ExecuteEvents {
     template <class Deliver>
     int Run(const GameObject& object, std::string_view event, const Deliver& deliver) const {
       if (empty()) return 0;
-      int delivered = RunOne(first_, object, event, deliver);
-      for (const Entry& entry : more_) delivered += RunOne(entry, object, event, deliver);
+      // Nothing has run since the first was found receiving.
+      Call(first_, object, event, deliver);
+      int delivered = 1;
+      for (const Entry& entry : more_) {
+        if (!Receives(*entry.component)) continue;  // an earlier handler may have switched it off
+        Call(entry, object, event, deliver);
+        ++delivered;
+      }
       return delivered;
     }
 
@@ -116,8 +122,7 @@ class ExecuteEvents {
     };
 
     template <class Deliver>
-    static int RunOne(const Entry& entry, const GameObject& object, std::string_view event, const Deliver& deliver) {
-      if (!Receives(*entry.component)) return 0;  // an earlier handler may have switched it off
+    static void Call(const Entry& entry, const GameObject& object, std::string_view event, const Deliver& deliver) {
       try {
         deliver(*entry.handler);
       } catch (const std::exception& error) {
@@ -125,7 +130,6 @@ class ExecuteEvents {
       } catch (...) {
         Report(object, event, nullptr);
       }
-      return 1;
     }
 
     Entry first_;

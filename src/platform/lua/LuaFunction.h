@@ -86,6 +86,13 @@ class LuaFunction final : public Callable {
   LuaCallGate* gate_;  // the core's
   int ref_;
   std::uint64_t id_;
+  // The last host object Fire pushed and the registry slot holding its
+  // userdata (the one of the state's object cache, so identity stays): the
+  // next push of that object reads the slot. The slot keeps the userdata,
+  // and the object's memory, while this handle lives or until another
+  // object takes its place; a destroyed object still crosses as nil.
+  const HostObject* lastObject_ = nullptr;
+  int lastBox_ = LUA_NOREF;
   mutable std::atomic<bool> reportedInert_{false};
 };
 

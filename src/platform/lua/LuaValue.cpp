@@ -348,7 +348,8 @@ bool LuaPushKnownObject(lua_State* L, const HostObject& object) {
   if (!object.IsAlive()) return false;
   lua_rawgeti(L, LUA_REGISTRYINDEX, LuaCore::Of(L).objectCache);
   if (lua_rawgetp(L, -1, &object) == LUA_TUSERDATA) {
-    lua_remove(L, -2);
+    lua_copy(L, -1, -2);  // over the cache table: cheaper than a rotation
+    lua_pop(L, 1);
     return true;
   }
   lua_pop(L, 2);
