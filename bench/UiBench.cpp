@@ -134,7 +134,7 @@ void BM_ClickToScriptDelegate(benchmark::State& s) {
   platform::GameObject& button = *Shared().button;
   for (auto _ : s) benchmark::DoNotOptimize(platform::EventSystem::Click(button));
 }
-BENCHMARK(BM_ClickToScriptDelegate);
+BENCHMARK(BM_ClickToScriptDelegate)->Apply(bench::Counted);
 
 // The floor: the same function called once with the same object.
 void BM_BareProtectedCall(benchmark::State& s) {
@@ -151,13 +151,13 @@ void BM_BareProtectedCall(benchmark::State& s) {
   luaL_unref(L, LUA_REGISTRYINDEX, function);
   luaL_unref(L, LUA_REGISTRYINDEX, object);
 }
-BENCHMARK(BM_BareProtectedCall);
+BENCHMARK(BM_BareProtectedCall)->Apply(bench::Counted);
 
 void BM_BroadcastMessage5000(benchmark::State& s) {
   platform::GameObject& tree = *Shared().tree;
   for (auto _ : s) benchmark::DoNotOptimize(tree.BroadcastMessage("Tick", {}, platform::SendMessageOptions::DontRequireReceiver));
 }
-BENCHMARK(BM_BroadcastMessage5000);
+BENCHMARK(BM_BroadcastMessage5000)->Apply(bench::Counted);
 
 void Walk(platform::GameObject& object) {
   if (!object.activeInHierarchy()) return;
@@ -172,7 +172,7 @@ void BM_PlainDepthFirstWalk5000(benchmark::State& s) {
   platform::GameObject& tree = *Shared().tree;
   for (auto _ : s) Walk(tree);
 }
-BENCHMARK(BM_PlainDepthFirstWalk5000);
+BENCHMARK(BM_PlainDepthFirstWalk5000)->Apply(bench::Counted);
 
 void BM_DrawScreenOf200Images(benchmark::State& s) {
   Shared();

@@ -20,6 +20,10 @@ namespace {
 
 struct Selection {
   Handle<GameObject> selected;
+  // The pointer event data of the last direct delivery, used again by the
+  // next one when nobody kept it, so a click allocates nothing.
+  std::shared_ptr<PointerEventData> spare;
+  bool spareInUse = false;
 };
 
 Selection* CurrentSelection() {
@@ -27,17 +31,48 @@ Selection* CurrentSelection() {
   return engine != nullptr ? &engine->Service<Selection>() : nullptr;
 }
 
-// Shared, so a script handler can be handed it.
-std::shared_ptr<PointerEventData> PointerAt(GameObject& target) {
-  auto data = std::make_shared<PointerEventData>();
-  data->pointerEnter = &target;
-  if (Selection* selection = CurrentSelection()) data->selectedObject = selection->selected.get();
-  return data;
-}
+// The event data of one direct delivery at `target`: the engine's spare one
+// when it is free and no one kept it, else a new one. Shared either way, so a
+// script handler can be handed it and keep it.
+class PointerAt {
+ public:
+  explicit PointerAt(GameObject& target) : selection_(CurrentSelection()) {
+    if (selection_ != nullptr && !selection_->spareInUse) {
+      std::shared_ptr<PointerEventData>& spare = selection_->spare;
+      if (spare && spare.use_count() == 1) {
+        *spare = PointerEventData();
+      } else {
+        spare = std::make_shared<PointerEventData>();
+      }
+      selection_->spareInUse = true;
+      data_ = spare.get();
+    } else {
+      own_ = std::make_shared<PointerEventData>();
+      data_ = own_.get();
+    }
+    data_->pointerEnter = &target;
+    if (selection_ != nullptr) data_->selectedObject = selection_->selected.get();
+  }
+  ~PointerAt() {
+    if (!own_ && selection_ != nullptr) selection_->spareInUse = false;
+  }
+  PointerAt(const PointerAt&) = delete;
+  PointerAt& operator=(const PointerAt&) = delete;
 
+  PointerEventData& operator*() const { return *data_; }
+  PointerEventData* operator->() const { return data_; }
+
+ private:
+  Selection* selection_;
+  std::shared_ptr<PointerEventData> own_;
+  PointerEventData* data_ = nullptr;
+};
+
+// To the nearest handler from the target up; the press is the object that received it.
 template <class Handler, class Deliver>
-GameObject* Bubble(GameObject& target, std::string_view event, const Deliver& deliver) {
-  return ExecuteEvents::ExecuteHierarchy<Handler>(&target, event, deliver);
+GameObject* Bubble(GameObject& target, std::string_view event, PointerEventData& data, const Deliver& deliver) {
+  return ExecuteEvents::ExecuteHierarchy<Handler>(&target, event, deliver,
+                                                  [&data](GameObject* receiver) { data.pointerPress = receiver; });
 }
 
 template <class Handler, class Deliver>
@@ -64,35 +99,32 @@ int ToParents(GameObject& target, std::string_view event, const Deliver& deliver
 }  // namespace
 
 GameObject* EventSystem::Click(GameObject& target) {
-  const auto data = PointerAt(target);
+  const PointerAt data(target);
   data->clickCount = 1;
-  data->pointerPress = ExecuteEvents::GetEventHandler<IPointerClickHandler>(&target);
-  return Bubble<IPointerClickHandler>(target, "pointer click",
+  return Bubble<IPointerClickHandler>(target, "pointer click", *data,
                                       [&](IPointerClickHandler& handler) { handler.OnPointerClick(*data); });
 }
 
 GameObject* EventSystem::Down(GameObject& target) {
-  const auto data = PointerAt(target);
-  data->pointerPress = ExecuteEvents::GetEventHandler<IPointerDownHandler>(&target);
-  return Bubble<IPointerDownHandler>(target, "pointer down",
+  const PointerAt data(target);
+  return Bubble<IPointerDownHandler>(target, "pointer down", *data,
                                      [&](IPointerDownHandler& handler) { handler.OnPointerDown(*data); });
 }
 
 GameObject* EventSystem::Up(GameObject& target) {
-  const auto data = PointerAt(target);
-  data->pointerPress = ExecuteEvents::GetEventHandler<IPointerUpHandler>(&target);
-  return Bubble<IPointerUpHandler>(target, "pointer up",
+  const PointerAt data(target);
+  return Bubble<IPointerUpHandler>(target, "pointer up", *data,
                                    [&](IPointerUpHandler& handler) { handler.OnPointerUp(*data); });
 }
 
 int EventSystem::Enter(GameObject& target) {
-  const auto data = PointerAt(target);
+  const PointerAt data(target);
   return ToParents<IPointerEnterHandler>(target, "pointer enter",
                                          [&](IPointerEnterHandler& handler) { handler.OnPointerEnter(*data); });
 }
 
 int EventSystem::Exit(GameObject& target) {
-  const auto data = PointerAt(target);
+  const PointerAt data(target);
   data->pointerEnter = nullptr;
   return ToParents<IPointerExitHandler>(target, "pointer exit",
                                         [&](IPointerExitHandler& handler) { handler.OnPointerExit(*data); });

@@ -1,5 +1,6 @@
 #include "platform/engine/Component.h"
 
+#include "platform/engine/ComponentCast.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/World.h"
@@ -44,5 +45,19 @@ void GameBehaviour::UseHooks(std::uint32_t hooks) {
 void GameBehaviour::StopAllCoroutines() {
   if (Engine* engine = Engine::Current()) engine->world().StopRoutines(*this);
 }
+
+namespace detail {
+
+std::ptrdiff_t CastOffsetSlowly(const Component& component, const std::type_info& to,
+                                const void* (*find)(const Component&)) {
+  const void* found = find(component);
+  const std::ptrdiff_t offset =
+      found != nullptr ? static_cast<const char*>(found) - reinterpret_cast<const char*>(&component) : kNoCast;
+  const ComponentType* type = component.typeIfAttached();
+  if (type != nullptr && type->exactType == &typeid(component)) type->casts.emplace_back(&to, offset);
+  return offset;
+}
+
+}  // namespace detail
 
 }  // namespace platform

@@ -7,6 +7,9 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
+#include <utility>
+#include <vector>
 
 #include "platform/engine/Object.h"
 #include "platform/engine/Routine.h"
@@ -42,6 +45,11 @@ struct ComponentType {
   std::uint32_t passHooks = 0;  // the hooks passRunner runs
   std::function<std::shared_ptr<Component>()> create;                  // empty when not default-constructible
   std::function<std::shared_ptr<Component>(const Component&)> clone;  // empty when not copyable
+  const std::type_info* exactType = nullptr;  // the class itself, typeid(T)
+  // Where the interfaces asked of components of exactly this class sit in
+  // them (ComponentCast.h): each found once by dynamic_cast, then known.
+  // Main thread only, like every engine object.
+  mutable std::vector<std::pair<const std::type_info*, std::ptrdiff_t>> casts;
 
   template <class T>
   static const ComponentType& Of();
@@ -55,6 +63,8 @@ class Component : public Object {
   Transform* transform() const;
   const std::string& tag() const;
   const ComponentType& type() const { return *type_; }
+  // Null until the component is attached.
+  const ComponentType* typeIfAttached() const { return type_; }
   const std::string& name() const override;
 
   // Hooks. Awake and OnEnable run inside AddComponent and Instantiate;
@@ -150,6 +160,7 @@ const ComponentType& ComponentType::Of() {
   static const ComponentType type = [] {
     ComponentType t;
     t.className = T::kClassName;
+    t.exactType = &typeid(T);
     if constexpr (std::is_base_of_v<GameBehaviour, T>) {
       if constexpr (!std::is_same_v<decltype(&T::Update), decltype(&GameBehaviour::Update)>) t.hooks |= kHookUpdate;
       if constexpr (!std::is_same_v<decltype(&T::LateUpdate), decltype(&GameBehaviour::LateUpdate)>)

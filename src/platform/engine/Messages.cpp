@@ -1,5 +1,6 @@
 #include "platform/engine/Messages.h"
 
+#include <cstdint>
 #include <exception>
 #include <memory>
 #include <string>
@@ -7,11 +8,13 @@
 #include <vector>
 
 #include "platform/engine/Component.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Transform.h"
 #include "platform/runtime/ClassRegistry.h"
 #include "platform/runtime/OverloadRule.h"
+#include "platform/runtime/TypedCall.h"
 
 namespace platform {
 namespace {
@@ -36,17 +39,22 @@ Answer Resolve(std::string_view className, std::string_view name) {
   return answer;
 }
 
-// The answers of the classes met during one message; few classes, so a flat list.
+// The answers of the classes met during one message; few classes, so a flat
+// list, and each component's answer is found by its place in it.
 class Answers {
  public:
   explicit Answers(std::string_view name) : name_(name) {}
-  const Answer& For(const Component& component) {
+  std::uint32_t For(const Component& component) {
     const std::string_view className = component.ClassName();
-    for (const auto& [known, answer] : known_) {
-      if (known.data() == className.data() || known == className) return answer;
+    for (std::uint32_t i = 0; i < known_.size(); ++i) {
+      const std::string_view known = known_[i].first;
+      if (known.data() == className.data() || known == className) return i;
     }
-    return known_.emplace_back(className, Resolve(className, name_)).second;
+    known_.emplace_back(className, Resolve(className, name_));
+    return static_cast<std::uint32_t>(known_.size() - 1);
   }
+  const Answer& operator[](std::uint32_t at) const { return known_[at].second; }
+  std::string_view name() const { return name_; }
 
  private:
   std::string_view name_;
@@ -60,29 +68,75 @@ bool TakesCount(const MethodInfo& method, std::size_t count) {
   return false;
 }
 
+// The arguments of a typed call that takes none.
+class NoArgs final : public CallArgs {
+ public:
+  std::size_t Count() const override { return 0; }
+  bool Integer(std::size_t, std::int64_t&) override { return false; }
+  bool Number(std::size_t, double&) override { return false; }
+  bool Bool(std::size_t, bool&) override { return false; }
+  bool Text(std::size_t, std::string_view&) override { return false; }
+  bool Read(std::size_t, const ParamSpec&, Value&) override { return false; }
+};
+
+// Where the result of a message goes: nowhere.
+class Dropped final : public CallResult {
+ public:
+  void Bool(bool) override {}
+  void Integer(std::int64_t) override {}
+  void Number(double) override {}
+  void Text(std::string_view) override {}
+  void Put(const Value&) override {}
+};
+
+// Calls a declared handler or method with the message's arguments, chosen
+// and converted by the one overload rule. A handler taking nothing is called
+// through its typed entry, with no Value made for its receiver.
+void CallHandler(const MethodInfo& method, const std::shared_ptr<HostObject>& self, std::span<const Value> args) {
+  // A handler without parameters takes the message without its argument.
+  const bool withArgs = TakesCount(method, args.size()) || !TakesCount(method, 0);
+  if (!withArgs) args = {};
+  // Messages carry one argument or none: no allocation for those.
+  ArgShape shapes[1];
+  std::vector<ArgShape> manyShapes;
+  std::span<ArgShape> shaped(shapes, args.size());
+  if (args.size() > std::size(shapes)) {
+    manyShapes.resize(args.size());
+    shaped = manyShapes;
+  }
+  for (std::size_t i = 0; i < args.size(); ++i) shaped[i] = ShapeOf(args[i]);
+  const Overload* chosen = ChooseOverload(method.overloads, shaped);
+  if (chosen == nullptr) throw ScriptError(NoOverloadMessage(method.qualifiedName, method.overloads, shaped));
+  if (args.empty() && chosen->typed) {
+    NoArgs none;
+    Dropped dropped;
+    // An empty name: what the handler throws comes back as it was thrown.
+    if (chosen->typed(std::string_view(), &self, none, dropped)) return;
+  }
+  Value few[2];
+  std::vector<Value> many;
+  Value* call = few;
+  if (args.size() + 1 > std::size(few)) {
+    many.resize(args.size() + 1);
+    call = many.data();
+  }
+  call[0] = Value(self);
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    call[i + 1] = chosen->variadic ? args[i] : CoerceArgument(chosen->params[i], args[i]);
+  }
+  chosen->invoke(std::span<const Value>(call, args.size() + 1));
+}
+
 // Calls the answer on one component; true when it had a receiver.
-bool Deliver(Component& component, const Answer& answer, std::string_view name, std::span<const Value> args) {
+bool Deliver(const std::shared_ptr<HostObject>& self, Component& component, const Answer& answer,
+             std::string_view name, std::span<const Value> args) {
   if (!answer.answers() || !component.IsAlive()) return false;
-  const Value self(std::static_pointer_cast<HostObject>(component.shared_from_this()));
   try {
     if (answer.method != nullptr) {
-      // A handler without parameters takes the message without its argument.
-      const bool withArgs = TakesCount(*answer.method, args.size()) || !TakesCount(*answer.method, 0);
-      const std::size_t count = 1 + (withArgs ? args.size() : 0);
-      // Messages carry one argument or none: no allocation for those.
-      Value few[2];
-      std::vector<Value> many;
-      Value* call = few;
-      if (count > 2) {
-        many.resize(count);
-        call = many.data();
-      }
-      call[0] = self;
-      for (std::size_t i = 1; i < count; ++i) call[i] = args[i - 1];
-      InvokeMethod(*answer.method, std::span<const Value>(call, count));
+      CallHandler(*answer.method, self, args);
       return true;
     }
-    return answer.fallback->messageFallback(self, name, args);
+    return answer.fallback->messageFallback(Value(self), name, args);
   } catch (const std::exception& error) {
     Log::Error("Exception in the message " + std::string(name) + " to '" + component.name() + "': " + error.what());
   } catch (...) {
@@ -91,29 +145,61 @@ bool Deliver(Component& component, const Answer& answer, std::string_view name, 
   return true;
 }
 
-// The live components of an object, taken before any handler runs: a
-// handler may add or remove components.
-void Collect(const GameObject& object, std::vector<std::shared_ptr<Component>>& into) {
+// The components that answer, taken before any handler runs (a handler may
+// add or remove components and objects) and held while the message goes
+// round. Components that cannot answer are not held at all.
+struct Receiver {
+  std::shared_ptr<HostObject> self;
+  Component* component;
+  std::uint32_t answer;
+};
+
+void Collect(const GameObject& object, Answers& answers, std::vector<Receiver>& into) {
   for (const auto& component : object.components()) {
-    if (component->IsAlive()) into.push_back(component);
+    if (!component->IsAlive()) continue;
+    const std::uint32_t answer = answers.For(*component);
+    if (answers[answer].answers()) into.push_back(Receiver{component, component.get(), answer});
   }
 }
 
-void CollectTree(const GameObject& object, std::vector<std::shared_ptr<Component>>& into) {
+void CollectTree(const GameObject& object, Answers& answers, std::vector<Receiver>& into) {
   if (!object.IsAlive() || !object.activeInHierarchy()) return;
-  Collect(object, into);
-  for (const Transform* child : object.transform()->children()) CollectTree(*child->gameObject(), into);
+  Collect(object, answers, into);
+  for (const Transform* child : object.transform()->children()) CollectTree(*child->gameObject(), answers, into);
 }
 
-bool Dispatch(const std::vector<std::shared_ptr<Component>>& receivers, std::string_view name,
-              std::span<const Value> args) {
-  Answers answers(name);
+bool Dispatch(const std::vector<Receiver>& receivers, const Answers& answers, std::span<const Value> args) {
   bool answered = false;
-  for (const auto& component : receivers) {
-    if (Deliver(*component, answers.For(*component), name, args)) answered = true;
+  for (const Receiver& receiver : receivers) {
+    if (Deliver(receiver.self, *receiver.component, answers[receiver.answer], answers.name(), args)) answered = true;
   }
   return answered;
 }
+
+// The list of receivers of one message, kept by the engine between
+// messages so a broadcast down a large tree does not ask the system for its
+// memory each time. A message sent from inside a handler gets a list of its own.
+struct ReceiverLists {
+  std::vector<Receiver> spare;
+};
+
+class ReceiverList {
+ public:
+  ReceiverList() : lists_(Engine::Current() != nullptr ? &Engine::Current()->Service<ReceiverLists>() : nullptr) {
+    if (lists_ != nullptr) list_.swap(lists_->spare);
+  }
+  ~ReceiverList() {
+    list_.clear();
+    if (lists_ != nullptr && list_.capacity() > lists_->spare.capacity()) list_.swap(lists_->spare);
+  }
+  ReceiverList(const ReceiverList&) = delete;
+  ReceiverList& operator=(const ReceiverList&) = delete;
+  std::vector<Receiver>& operator*() { return list_; }
+
+ private:
+  ReceiverLists* lists_;
+  std::vector<Receiver> list_;
+};
 
 void NoReceiver(std::string_view kind, std::string_view name, const GameObject& target) {
   Log::Error(std::string(kind) + " " + std::string(name) + " has no receiver on '" + target.name() + "'");
@@ -124,9 +210,10 @@ void NoReceiver(std::string_view kind, std::string_view name, const GameObject& 
 bool Messages::Send(GameObject& target, std::string_view method, std::span<const Value> args,
                     SendMessageOptions options) {
   if (!target.IsAlive()) return false;
-  std::vector<std::shared_ptr<Component>> receivers;
-  if (target.activeInHierarchy()) Collect(target, receivers);
-  const bool answered = Dispatch(receivers, method, args);
+  Answers answers(method);
+  ReceiverList receivers;
+  if (target.activeInHierarchy()) Collect(target, answers, *receivers);
+  const bool answered = Dispatch(*receivers, answers, args);
   if (!answered && options == SendMessageOptions::RequireReceiver) NoReceiver("SendMessage", method, target);
   return answered;
 }
@@ -134,9 +221,10 @@ bool Messages::Send(GameObject& target, std::string_view method, std::span<const
 bool Messages::Broadcast(GameObject& root, std::string_view method, std::span<const Value> args,
                          SendMessageOptions options) {
   if (!root.IsAlive()) return false;
-  std::vector<std::shared_ptr<Component>> receivers;
-  CollectTree(root, receivers);
-  const bool answered = Dispatch(receivers, method, args);
+  Answers answers(method);
+  ReceiverList receivers;
+  CollectTree(root, answers, *receivers);
+  const bool answered = Dispatch(*receivers, answers, args);
   if (!answered && options == SendMessageOptions::RequireReceiver) NoReceiver("BroadcastMessage", method, root);
   return answered;
 }
@@ -144,7 +232,8 @@ bool Messages::Broadcast(GameObject& root, std::string_view method, std::span<co
 bool Messages::SendTo(Component& component, std::string_view method, std::span<const Value> args) {
   if (!component.IsAlive()) return false;
   Answers answers(method);
-  return Deliver(component, answers.For(component), method, args);
+  const std::shared_ptr<HostObject> self = std::static_pointer_cast<HostObject>(component.shared_from_this());
+  return Deliver(self, component, answers[answers.For(component)], method, args);
 }
 
 // The argument given is none when the caller gave none: handlers that take

@@ -60,13 +60,13 @@ LuaCore::LuaCore(const ClassRegistry& classRegistry) : registry(classRegistry) {
   lua_setwarnf(L, &Warn, this);
   luaL_openlibs(L);
 
-  // registry[ObjectCache] = setmetatable({}, {__mode = "v"})
+  // registry[objectCache] = setmetatable({}, {__mode = "v"})
   lua_newtable(L);
   lua_createtable(L, 0, 1);
   lua_pushliteral(L, "v");
   lua_setfield(L, -2, "__mode");
   lua_setmetatable(L, -2);
-  lua_rawsetp(L, LUA_REGISTRYINDEX, lua_keys::ObjectCache());
+  objectCache = luaL_ref(L, LUA_REGISTRYINDEX);
   // registry[FunctionIds] = setmetatable({}, {__mode = "k"})
   lua_newtable(L);
   lua_createtable(L, 0, 1);

@@ -29,10 +29,6 @@ namespace platform {
 
 // Keys of the state's own entries in the Lua registry (light userdata).
 namespace lua_keys {
-inline const void* ObjectCache() {  // weak values: host object address -> its userdata
-  static const char key = 0;
-  return &key;
-}
 inline const void* FunctionIds() {  // weak keys: script function -> its identity number
   static const char key = 0;
   return &key;
@@ -135,6 +131,9 @@ class LuaCore : public std::enable_shared_from_this<LuaCore> {
   LuaNameMap<int> metatableByName;  // object class name -> instance metatable slot
   int genericMetatable = LUA_NOREF;   // objects of classes the registry does not know
   int callableMetatable = LUA_NOREF;  // host callables
+  // Registry slot of the table of boxes by host object address (weak
+  // values), so an object pushed again is the same userdata.
+  int objectCache = LUA_NOREF;
   std::vector<LuaSearcher> searchers;
   std::deque<HostFunction> hostFunctions;  // functions installed as globals; addresses stay put
   // The message of a host error on its way to lua_error, kept here so that no

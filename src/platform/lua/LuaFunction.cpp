@@ -5,10 +5,44 @@
 #include "platform/engine/Log.h"
 #include "platform/lua/LuaCore.h"
 #include "platform/lua/LuaValue.h"
+#include "platform/runtime/TypedCall.h"
 
 namespace platform {
 
 namespace {
+
+// A host caller's arguments pushed straight onto the stack. The userdata of
+// the last object pushed is remembered by its function: a host event calls
+// its listener with the same object again and again (a button's own object),
+// and a registry slot is quicker to read than the object cache.
+class StackSink final : public ArgumentSink {
+ public:
+  StackSink(lua_State* L, const HostObject*& lastObject, int& lastBox)
+      : L_(L), lastObject_(lastObject), lastBox_(lastBox) {}
+  void Bool(bool value) override { lua_pushboolean(L_, value); }
+  void Integer(std::int64_t value) override { lua_pushinteger(L_, static_cast<lua_Integer>(value)); }
+  void Number(double value) override { lua_pushnumber(L_, static_cast<lua_Number>(value)); }
+  void Text(std::string_view value) override { lua_pushlstring(L_, value.data(), value.size()); }
+  bool Known(const HostObject& object) override {
+    if (&object == lastObject_ && object.IsAlive()) {
+      lua_rawgeti(L_, LUA_REGISTRYINDEX, lastBox_);
+      return true;
+    }
+    if (!lua_checkstack(L_, 3) || !LuaPushKnownObject(L_, object)) return false;
+    lua_pushvalue(L_, -1);
+    const int box = luaL_ref(L_, LUA_REGISTRYINDEX);
+    if (lastBox_ != LUA_NOREF) luaL_unref(L_, LUA_REGISTRYINDEX, lastBox_);
+    lastObject_ = &object;
+    lastBox_ = box;
+    return true;
+  }
+  void Put(const Value& value) override { LuaPush(L_, value); }
+
+ private:
+  lua_State* L_;
+  const HostObject*& lastObject_;
+  int& lastBox_;
+};
 
 std::uint64_t NextFunctionId() {
   static std::atomic<std::uint64_t> next{1};
@@ -42,7 +76,10 @@ std::shared_ptr<LuaFunction> LuaFunction::FromStack(lua_State* L, int index) {
 LuaFunction::LuaFunction(std::shared_ptr<LuaCore> core, int ref, std::uint64_t id)
     : core_(std::move(core)), gate_(&core_->gate), ref_(ref), id_(id) {}
 
-LuaFunction::~LuaFunction() { core_->ReleaseRef(ref_); }
+LuaFunction::~LuaFunction() {
+  core_->ReleaseRef(ref_);
+  if (lastBox_ != LUA_NOREF) core_->ReleaseRef(lastBox_);
+}
 
 bool LuaFunction::IsAlive() const { return core_->open(); }
 
@@ -90,6 +127,26 @@ Value LuaFunction::Invoke(std::span<const Value> args) {
   }
   Log::Error(frame.TakeFailure()->Describe());
   return {};
+}
+
+void LuaFunction::Fire(const ArgumentSource& args) {
+  if (!core_->open()) {
+    if (!reportedInert_.exchange(true)) Log::Warning("Lua: a script function was called after its state closed");
+    return;
+  }
+  const int count = static_cast<int>(args.Count());
+  LuaCallFrame frame(*core_, core_->gate, count);
+  if (frame.state()) {
+    frame.PushFunction(ref_);
+    try {
+      StackSink sink(frame.state(), lastObject_, lastBox_);
+      args.Write(sink);
+    } catch (const std::exception& e) {
+      frame.Fail(std::string("cannot call the script function: ") + e.what());
+    }
+    if (frame.state() && frame.Call(count)) return;
+  }
+  Log::Error(frame.TakeFailure()->Describe());
 }
 
 bool LuaFunction::CallWithStackArguments(lua_State* L, int handler, int first, int count) const {

@@ -42,6 +42,8 @@ class LuaFunction final : public Callable {
   bool IsAlive() const override;
   // The first result; none on an error (logged with its traceback) and when inert.
   Value Invoke(std::span<const Value> args) override;
+  // The same with the arguments pushed as they are and the result dropped.
+  void Fire(const ArgumentSource& args) override;
   // Every result, or the error; nothing is logged.
   LuaResult Call(std::span<const Value> args) const;
   // The typed call for per-frame callers: the arguments pushed as they are
@@ -84,6 +86,13 @@ class LuaFunction final : public Callable {
   LuaCallGate* gate_;  // the core's
   int ref_;
   std::uint64_t id_;
+  // The last host object Fire pushed and the registry slot holding its
+  // userdata (the one of the state's object cache, so identity stays): the
+  // next push of that object reads the slot. The slot keeps the userdata,
+  // and the object's memory, while this handle lives or until another
+  // object takes its place; a destroyed object still crosses as nil.
+  const HostObject* lastObject_ = nullptr;
+  int lastBox_ = LUA_NOREF;
   mutable std::atomic<bool> reportedInert_{false};
 };
 

@@ -49,7 +49,7 @@ Value StringAt(lua_State* L, int index) {
 
 void PushBoxed(lua_State* L, std::shared_ptr<HostObject> object, bool callable) {
   Room(L, 4);
-  lua_rawgetp(L, LUA_REGISTRYINDEX, lua_keys::ObjectCache());
+  lua_rawgeti(L, LUA_REGISTRYINDEX, LuaCore::Of(L).objectCache);
   if (lua_rawgetp(L, -1, object.get()) == LUA_TUSERDATA) {
     lua_remove(L, -2);
     return;
@@ -343,6 +343,18 @@ std::shared_ptr<HostObject> LuaToObject(lua_State* L, int index) {
 }
 
 void LuaPushObject(lua_State* L, const std::shared_ptr<HostObject>& object) { PushObjectValue(L, Value(object)); }
+
+bool LuaPushKnownObject(lua_State* L, const HostObject& object) {
+  if (!object.IsAlive()) return false;
+  lua_rawgeti(L, LUA_REGISTRYINDEX, LuaCore::Of(L).objectCache);
+  if (lua_rawgetp(L, -1, &object) == LUA_TUSERDATA) {
+    lua_copy(L, -1, -2);  // over the cache table: cheaper than a rotation
+    lua_pop(L, 1);
+    return true;
+  }
+  lua_pop(L, 2);
+  return false;
+}
 
 ArgShape LuaArgShape(lua_State* L, int index) {
   switch (lua_type(L, index)) {

@@ -60,6 +60,10 @@ Value LuaToValue(lua_State* L, int index, LuaTables tables = LuaTables::Referenc
 // The host object at index when it is alive, else null.
 std::shared_ptr<HostObject> LuaToObject(lua_State* L, int index);
 void LuaPushObject(lua_State* L, const std::shared_ptr<HostObject>& object);
+// Pushes the userdata a live host object already has in this state (the one
+// LuaPush of its Value would push) and returns true; false, with nothing
+// pushed, when it has none or is destroyed. Needs two free stack slots.
+bool LuaPushKnownObject(lua_State* L, const HostObject& object);
 
 // For overload choice: what the argument at index is, and the argument read
 // for the parameter chosen (a copy for a list or dictionary parameter, whose

@@ -245,7 +245,11 @@ struct Held<R> {
   R Give() { return static_cast<R>(*value); }
 };
 
+// Called inside a catch block. A caller that names no member (a message
+// sent by method name, which reports the method itself) gets the error as
+// it was thrown.
 [[noreturn]] inline void RethrowFrom(std::string_view name, const std::exception& error) {
+  if (name.empty()) throw;
   throw ScriptError(std::string(name) + ": " + error.what());
 }
 

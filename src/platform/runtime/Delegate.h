@@ -140,6 +140,13 @@ class MulticastDelegate<R(Args...)> {
 
   // Calls a snapshot, so targets added or removed during the call take effect next time.
   void operator()(DelegateParam<Args>... args) const {
+    if (targets_.size() == 1) {
+      // The usual single target held on its own, sparing the list a copy.
+      const Target only = targets_.front();
+      only(args...);
+      return;
+    }
+    if (targets_.empty()) return;
     const std::vector<Target> snapshot = targets_;
     for (const Target& target : snapshot) target(args...);
   }

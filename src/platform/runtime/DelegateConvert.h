@@ -17,11 +17,14 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
+#include <tuple>
 #include <type_traits>
 #include <utility>
 
 #include "platform/runtime/Delegate.h"
 #include "platform/runtime/OverloadRule.h"
+#include "platform/runtime/TypedCall.h"
 #include "platform/runtime/ValueConvert.h"
 
 namespace platform {
@@ -64,6 +67,47 @@ class DelegateCallable final : public Callable {
   Delegate<R(A...)> target_;
 };
 
+// One argument written into a callee's sink: numbers, flags, texts and host
+// objects it already holds as themselves, anything else as its Value.
+template <class T>
+void WriteArgument(ArgumentSink& sink, const T& value) {
+  if constexpr (std::is_same_v<T, bool>) {
+    sink.Bool(value);
+  } else if constexpr (std::is_integral_v<T> && (std::is_signed_v<T> || sizeof(T) < sizeof(std::int64_t))) {
+    sink.Integer(static_cast<std::int64_t>(value));
+  } else if constexpr (std::is_floating_point_v<T>) {
+    sink.Number(static_cast<double>(value));
+  } else if constexpr (std::is_same_v<T, std::string> || std::is_same_v<T, std::string_view>) {
+    sink.Text(value);
+  } else if constexpr (std::is_pointer_v<T> && HostObjectType<std::remove_pointer_t<T>> &&
+                       !std::is_base_of_v<Callable, std::remove_pointer_t<T>>) {
+    if (value == nullptr || !sink.Known(*value)) sink.Put(ValueConvert<T>::To(value));
+  } else {
+    sink.Put(ValueConvert<T>::To(value));
+  }
+}
+
+// A delegate's arguments, where they are, for the call into its callable.
+template <class... A>
+class HeldArguments final : public ArgumentSource {
+ public:
+  explicit HeldArguments(const A&... args) : args_(args...) {}
+  std::size_t Count() const override { return sizeof...(A); }
+  void Write(ArgumentSink& sink) const override {
+    std::apply([&sink](const A&... args) { (WriteArgument(sink, args), ...); }, args_);
+  }
+  void ToValues(Value* out) const override {
+    ToValuesAt(out, std::index_sequence_for<A...>{});
+  }
+
+ private:
+  template <std::size_t... I>
+  void ToValuesAt(Value* out, std::index_sequence<I...>) const {
+    ((out[I] = ValueConvert<A>::To(std::get<I>(args_))), ...);
+  }
+  std::tuple<const A&...> args_;
+};
+
 }  // namespace detail
 
 template <class R, class... A>
@@ -84,11 +128,14 @@ struct ValueConvert<Delegate<R(A...)>> {
     return Target(
         key,
         [callable](A... args) -> R {
-      const Value values[] = {Value(), ValueConvert<detail::Bare<A>>::To(args)...};
-      const Value result = callable->Invoke(std::span<const Value>(values).subspan(1));
-      if constexpr (!std::is_void_v<R>) {
-        return ValueConvert<detail::Bare<R>>::From(CoerceArgument(ValueConvert<detail::Bare<R>>::Spec(), result));
-      }
+          if constexpr (std::is_void_v<R>) {
+            // Nobody reads the result: the arguments go as they are.
+            callable->Fire(detail::HeldArguments<detail::Bare<A>...>(args...));
+          } else {
+            const Value values[] = {Value(), ValueConvert<detail::Bare<A>>::To(args)...};
+            const Value result = callable->Invoke(std::span<const Value>(values).subspan(1));
+            return ValueConvert<detail::Bare<R>>::From(CoerceArgument(ValueConvert<detail::Bare<R>>::Spec(), result));
+          }
         },
         subject);
   }

@@ -56,11 +56,46 @@ class CallResult {
   ~CallResult() = default;
 };
 
+// Where a host caller writes the arguments of a call into a callable, one
+// by one in order, in the callee's own form (a script function pushes them
+// onto its stack). Each write means what putting the argument's Value would,
+// integers of every width alike.
+class ArgumentSink {
+ public:
+  virtual void Bool(bool value) = 0;
+  virtual void Integer(std::int64_t value) = 0;
+  virtual void Number(double value) = 0;
+  virtual void Text(std::string_view value) = 0;
+  // A host object the callee already holds a form of (the one its Value
+  // would give): written, true. False, with nothing written, for any other,
+  // which the caller then puts as its Value.
+  virtual bool Known(const HostObject& object) = 0;
+  virtual void Put(const Value& value) = 0;
+
+ protected:
+  ~ArgumentSink() = default;
+};
+
+// The arguments of one call from the host into a callable, kept where they
+// are: written into the callee's sink, or made into Values for callees that
+// take Values.
+class ArgumentSource {
+ public:
+  virtual std::size_t Count() const = 0;
+  virtual void Write(ArgumentSink& sink) const = 0;
+  // out.size() == Count(): each argument's Value, as its conversion makes it.
+  virtual void ToValues(Value* out) const = 0;
+
+ protected:
+  ~ArgumentSource() = default;
+};
+
 // A member's typed entry. `self` is the receiver of an instance member (null
 // for statics, constructors and the front-end's own checks done). Returns
 // false, having called nothing, when an argument does not fit; throws what
-// the member throws, prefixed with `name` as the Value entry's callers do,
-// and, unprefixed, what reading an argument throws.
+// the member throws, prefixed with `name` as the Value entry's callers do
+// (as it was thrown when `name` is empty), and, unprefixed, what reading an
+// argument throws.
 using TypedInvoke =
     std::function<bool(std::string_view name, const std::shared_ptr<HostObject>* self, CallArgs& args, CallResult& result)>;
 

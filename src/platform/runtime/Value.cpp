@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "platform/runtime/NumberText.h"
+#include "platform/runtime/TypedCall.h"
 
 namespace platform {
 
@@ -20,6 +21,20 @@ Value::Value(std::shared_ptr<HostObject> object) {
     ref_ = std::move(object);
   }
 }
+void Callable::Fire(const ArgumentSource& args) {
+  const std::size_t count = args.Count();
+  // Host events pass a few arguments: no allocation for those.
+  Value few[4];
+  std::vector<Value> many;
+  Value* values = few;
+  if (count > std::size(few)) {
+    many.resize(count);
+    values = many.data();
+  }
+  args.ToValues(values);
+  Invoke(std::span<const Value>(values, count));
+}
+
 Value::Value(std::shared_ptr<Callable> callable) {
   if (callable) {
     type_ = Type::Callable;

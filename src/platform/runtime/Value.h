@@ -14,6 +14,7 @@
 
 namespace platform {
 
+class ArgumentSource;
 class Value;
 class ValueDict;
 using ValueList = std::vector<Value>;
@@ -23,6 +24,11 @@ using ByteVector = std::vector<std::uint8_t>;
 class Callable : public HostObject {
  public:
   virtual Value Invoke(std::span<const Value> args) = 0;
+  // The same call when nobody reads its result (a host event firing its
+  // listeners): a callable that takes arguments in a form of its own has
+  // them written there, with no Value made (TypedCall.h). By default the
+  // arguments become Values for Invoke.
+  virtual void Fire(const ArgumentSource& args);
   // Two callables made from one underlying function compare equal.
   virtual bool Equals(const Callable& other) const { return this == &other; }
   // What a host delegate made from this callable is keyed by (a receiver and

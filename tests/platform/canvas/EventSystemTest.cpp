@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -31,10 +32,12 @@ class Recorder : public GameBehaviour,
  public:
   Calls* calls = nullptr;
   bool throwOnClick = false;
+  std::function<void(PointerEventData&)> onClick;
 
   void OnPointerClick(PointerEventData& data) override {
     Note("click", data);
     if (throwOnClick) throw std::runtime_error("boom");
+    if (onClick) onClick(data);
   }
   void OnPointerDown(PointerEventData& data) override { Note("down", data); }
   void OnPointerUp(PointerEventData& data) override { Note("up", data); }
@@ -101,6 +104,35 @@ TEST_F(EventSystemTest, InactiveObjectsAndDisabledHandlersGetNothing) {
   root->SetActive(false);
   EXPECT_EQ(EventSystem::Click(*leaf), nullptr);
   EXPECT_EQ(calls, (Calls{"root click pressed"}));
+}
+
+// A click's event data serves the next click only when nobody kept it: data
+// a handler keeps stays as it was, a click from inside a click has its own,
+// and a handler may destroy the object it was clicked on.
+TEST_F(EventSystemTest, KeptAndNestedEventDataStayTheirOwnAndAHandlerMayDestroyItsObject) {
+  auto outer = GameObject::Create("outer");
+  auto inner = GameObject::Create("inner");
+  std::shared_ptr<BaseEventData> kept;
+  const PointerEventData* innerData = nullptr;
+  Listen(*inner)->onClick = [&](PointerEventData& data) { innerData = &data; };
+  Listen(*outer)->onClick = [&](PointerEventData& data) {
+    kept = data.shared_from_this();
+    EXPECT_EQ(EventSystem::Click(*inner), inner.get());
+    EXPECT_NE(innerData, &data);
+    EXPECT_EQ(data.pointerPress, outer.get()) << "the nested click left it alone";
+  };
+  EXPECT_EQ(EventSystem::Click(*outer), outer.get());
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(EventSystem::Click(*inner), inner.get());
+  EXPECT_NE(innerData, kept.get()) << "kept data is not handed out again";
+  EXPECT_EQ(static_cast<PointerEventData&>(*kept).pointerPress, outer.get());
+  EXPECT_EQ(static_cast<PointerEventData&>(*kept).clickCount, 1);
+
+  GameObject* doomed = GameObject::Create("doomed").get();
+  Listen(*doomed)->onClick = [doomed](PointerEventData&) { Object::DestroyImmediate(doomed); };
+  EXPECT_EQ(EventSystem::Click(*doomed), doomed);
+  EXPECT_EQ(EventSystem::Click(*doomed), nullptr);
+  EXPECT_EQ(calls, (Calls{"outer click pressed", "inner click pressed", "inner click pressed", "doomed click pressed"}));
 }
 
 TEST_F(EventSystemTest, SelectionMovesWithDeselectAndSelectAndGetsUpdates) {

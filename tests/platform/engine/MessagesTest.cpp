@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/engine/ComponentClass.h"
@@ -35,6 +36,21 @@ class Dynamic : public GameBehaviour {
   std::vector<std::string> known{"Ping"};
 };
 
+// On its first Ping it destroys the object named "victim" and gives itself a
+// child that answers too.
+class Wrecker : public GameBehaviour {
+  PLATFORM_CLASS("Test.Messages.Wrecker")
+
+ public:
+  bool done = false;
+  void Ping() {
+    heard.push_back(name() + ":wreck");
+    if (std::exchange(done, true)) return;
+    Object::DestroyImmediate(GameObject::Find("victim").get());
+    gameObject()->CreateChild("late")->AddComponent<Listener>();
+  }
+};
+
 class MessagesTest : public ::testing::Test {
  protected:
   MessagesTest() {
@@ -52,6 +68,7 @@ class MessagesTest : public ::testing::Test {
           return true;
         })
         .Register(ClassRegistry::Global());
+    ComponentClass<Wrecker>().Message("Ping", &Wrecker::Ping).Register(ClassRegistry::Global());
   }
   support::FrameDriver driver;
   support::LogCapture log;
@@ -105,6 +122,21 @@ TEST_F(MessagesTest, BroadcastWalksActiveDescendantsDepthFirstAndSurvivesAThrowi
   EXPECT_TRUE(root->BroadcastMessage("Boom", {}, SendMessageOptions::DontRequireReceiver));
   EXPECT_TRUE(log.Contains("Exception in the message Boom to 'root': boom"));
   EXPECT_TRUE(log.Contains("Exception in the message Boom to 'right': boom")) << "the others still ran";
+}
+
+// The receivers are those of the tree when the broadcast began: one a
+// handler destroyed hears nothing, one it added waits for the next message.
+TEST_F(MessagesTest, ABroadcastOutlivesHandlersThatDestroyAndAddObjects) {
+  auto root = GameObject::Create("root");
+  root->CreateChild("first")->AddComponent<Wrecker>();
+  root->CreateChild("victim")->AddComponent<Listener>();
+  root->CreateChild("last")->AddComponent<Listener>();
+  EXPECT_TRUE(root->BroadcastMessage("Ping"));
+  EXPECT_EQ(heard, (std::vector<std::string>{"first:wreck", "last:ping"}));
+  heard.clear();
+  EXPECT_TRUE(root->BroadcastMessage("Ping"));
+  EXPECT_EQ(heard, (std::vector<std::string>{"first:wreck", "late:ping", "last:ping"}));
+  EXPECT_TRUE(log.lines().empty());
 }
 
 TEST_F(MessagesTest, InvokeAndInvokeRepeatingRunOnGameTimeUntilCancelled) {

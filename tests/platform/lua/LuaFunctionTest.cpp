@@ -13,6 +13,8 @@
 #include "platform/lua/LuaFunction.h"
 #include "platform/lua/LuaState.h"
 #include "platform/lua/LuaTable.h"
+#include "platform/runtime/Delegate.h"
+#include "platform/runtime/DelegateConvert.h"
 #include "support/LogCapture.h"
 
 using platform::LuaFunction;
@@ -21,6 +23,14 @@ using platform::Value;
 using platform::ValueList;
 
 namespace {
+
+// A host object handed to delegates by raw pointer, as the engine hands out its objects.
+class Token : public platform::HostObject, public std::enable_shared_from_this<Token> {
+ public:
+  std::string_view ClassName() const override { return "Test.Token"; }
+  bool IsAlive() const override { return alive; }
+  bool alive = true;
+};
 
 class LuaFunctionTest : public ::testing::Test {
  protected:
@@ -98,6 +108,37 @@ TEST_F(LuaFunctionTest, ScriptFunctionsBecomeHostDelegates) {
   EXPECT_EQ(state.DoString("return Test.Tools.Ask(nil)").first, false);
   EXPECT_TRUE(log.Contains("no answer"));
   lua_test::Tools::listeners.clear();
+}
+
+// A host delegate of a script function hands each object over as the very
+// userdata the script knows it by, however the objects alternate; a
+// destroyed or missing object crosses as nil.
+TEST_F(LuaFunctionTest, DelegatesHandObjectsOverAsTheUserdataTheScriptKnows) {
+  auto a = std::make_shared<Token>();
+  auto b = std::make_shared<Token>();
+  auto fresh = std::make_shared<Token>();
+  ASSERT_TRUE(state.SetGlobal("a", Value(std::static_pointer_cast<platform::HostObject>(a))));
+  ASSERT_TRUE(state.SetGlobal("b", Value(std::static_pointer_cast<platform::HostObject>(b))));
+  ASSERT_TRUE(state.DoString(R"(
+    seen = ''
+    function f(o)
+      last = o
+      seen = seen .. (rawequal(o, a) and 'a' or rawequal(o, b) and 'b' or o == nil and '-' or '?')
+    end)")
+                  .ok);
+  const auto fire = platform::ValueConvert<platform::Delegate<void(Token*)>>::From(state.GetGlobal("f"));
+  fire(a.get());
+  fire(a.get());
+  fire(b.get());
+  fire(a.get());
+  fire(fresh.get());
+  ASSERT_TRUE(state.SetGlobal("fresh", Value(std::static_pointer_cast<platform::HostObject>(fresh))));
+  EXPECT_EQ(state.DoString("return rawequal(last, fresh)").first, true) << "one userdata per object";
+  a->alive = false;
+  fire(a.get());
+  fire(nullptr);
+  EXPECT_EQ(state.DoString("return seen").first, "aaba?--");
+  EXPECT_TRUE(log.lines().empty());
 }
 
 TEST_F(LuaFunctionTest, CallbacksReturnTheirFirstResult) {
