@@ -52,6 +52,9 @@ class ScriptFixture : public ::testing::Test {
     // Saved values (download counters, stamps) stay in the test's folder.
     platform::Settings::SetCurrent(std::make_shared<platform::Settings>(scratch.path() / "settings.json"));
     ResetFacade();
+    // An earlier test's objects may have asked for an environment while they
+    // were torn down; each test starts on a fresh one.
+    API::CleanLuaEnv();
   }
   ~ScriptFixture() override {
     API::CleanLuaEnv();
