@@ -73,7 +73,17 @@ struct Fixture {
     }
 
     platform::Screen::SetResolution(1280, 720);
+    // Half the images show an opaque picture, the other half plain white
+    // rectangles: the screen of a panel's backgrounds and buttons.
+    std::vector<std::uint8_t> picture(64 * 72 * 4);
+    for (std::size_t i = 0; i < picture.size(); i += 4) {
+      picture[i] = static_cast<std::uint8_t>(i / 4);
+      picture[i + 1] = static_cast<std::uint8_t>(i / 256);
+      picture[i + 2] = 90;
+      picture[i + 3] = 255;
+    }
     auto texture = std::make_shared<platform::Texture2D>(64, 72);
+    texture->LoadImage(platform::ImageCodec::EncodePng(64, 72, picture));
     auto sprite = platform::Sprite::Create(texture);
     canvas = ScreenOfImages("Canvas", [&](platform::Image& image, bool even) {
       if (even) image.SetSprite(sprite);

@@ -175,6 +175,7 @@ Blitter::Box Blitter::Prepare(const Blit& blit, Box bounds) {
     if (tiled) f -= static_cast<float>(Floor(f));
     columns_[static_cast<std::size_t>(i)] = std::clamp(Floor(blit.part.x + f * blit.part.width), 0, last);
   }
+  rowsPerPixel_ = 1 / (blit.tile.y > 0 ? blit.tile.y : blit.area.height);
   contiguous_ = true;
   for (int i = 1; i < n; ++i) contiguous_ = contiguous_ && columns_[static_cast<std::size_t>(i)] == columns_[0] + i;
   if (!contiguous_ && row_.size() < static_cast<std::size_t>(n)) row_.resize(static_cast<std::size_t>(n));
@@ -185,7 +186,7 @@ Blitter::Box Blitter::Prepare(const Blit& blit, Box bounds) {
 const std::uint8_t* Blitter::SourceRow(const Blit& blit, int y, Box box) {
   const Texels& texels = *blit.texels;
   const bool tiled = blit.tile.y > 0;
-  float f = (static_cast<float>(y) + 0.5f - blit.area.y) / (tiled ? blit.tile.y : blit.area.height);
+  float f = (static_cast<float>(y) + 0.5f - blit.area.y) * rowsPerPixel_;
   if (tiled) f -= static_cast<float>(Floor(f));
   // f runs up from the bottom, texture rows down from the top.
   const int row = std::clamp(Floor(blit.part.y + (1 - f) * blit.part.height), 0, texels.height - 1);

@@ -94,6 +94,7 @@ class Blitter {
   bool contiguous_ = false;         // the columns run one texel a pixel
   std::vector<std::uint32_t> row_;  // gathered texels
   int gatheredRow_ = -1;            // the texel row they are from
+  float rowsPerPixel_ = 0;          // the share of the picture's height one pixel row spans
   std::vector<Layer> layers_;
   std::size_t depth_ = 0;
 };
