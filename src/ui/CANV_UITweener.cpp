@@ -48,6 +48,7 @@ std::size_t CANV_UITweener::RunPass(std::uint32_t hook, platform::GameBehaviour*
       [](CANV_UITweener& t, FrameClock& now) { return t.cycle.AdvanceFrame(t.clock(), t.ignoreTimeScale, now); },
       [](const CANV_UITweener& t) { return t.plainSample_; },
       [](CANV_UITweener& t, float eased) { t.OnUpdate(eased, false); },
+      [](const CANV_UITweener&) -> platform::tween::BatchSampler<CANV_UITweener> { return nullptr; },
       [](const CANV_UITweener& t) {
         return std::array<const void*, 4>{&t, &t.clock(), &t.cycle, &t.cycle.mFactor};
       }};
