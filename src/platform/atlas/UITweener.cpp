@@ -47,7 +47,7 @@ std::size_t UITweener::RunPass(std::uint32_t hook, GameBehaviour* const* behavio
       [](UITweener& t, float eased) { t.OnUpdate(eased, false); },
       [](const UITweener& t) { return t.batchSampler(); },
       [](const UITweener& t) {
-        return std::array<const void*, 4>{&t, &t.clock(), &t.cycle, &t.cycle.mFactor};
+        return std::array<const void*, 2>{&t.clock(), &t.cycle.mFactor};
       }};
   return tween::RunTweenerPass<UITweener>(hook, behaviours, count, access);
 }

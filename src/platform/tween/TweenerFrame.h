@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
@@ -78,8 +77,8 @@ using BatchSampler = void (*)(Tweener* const* tweeners, const float* eased, std:
 //   void apply(Tweener&, float eased)          the subclass's hook, not at an end
 //   BatchSampler<Tweener> sampler(const Tweener&)
 //                                              its class's batch loop, if any
-//   array<const void*, 4> hot(const Tweener&)  where in it a step reads
-//                                              (the start, the clock, the cycle)
+//   array<const void*, 2> hot(const Tweener&)  the first and last byte of the
+//                                              span a step reads (clock to cycle)
 template <class Advance, class Plain, class Apply, class Sampler, class Hot>
 struct TweenerPassAccess {
   Advance advance;
@@ -91,7 +90,7 @@ struct TweenerPassAccess {
 
 // A step that is not a plain sample, guarded; out of the pass's loop.
 template <class Tweener>
-[[gnu::noinline]] void ApplyGuardedStep(Tweener& tweener, const TweenCycle::Step& step) {
+[[gnu::noinline]] void ApplyGuardedStep(Tweener& tweener, TweenCycle::Step step) {
   GuardTweener(tweener, [&] { ApplyTweenerStep(tweener, step); });
 }
 
@@ -137,17 +136,20 @@ std::size_t RunTweenerPass(std::uint32_t hook, GameBehaviour* const* behaviours,
     }
     batched = 0;
   };
-  // Where a step reads, as offsets into the tweener: the same for every
-  // tweener of the run's first class; a subclass's own fields follow.
-  std::array<std::size_t, 5> hotLines{};
+  // Where a step reads, as offsets into the tweener (the same for every
+  // tweener of the run's first class): its first bytes, the span from its
+  // clock to the cycle's last field (its first byte, the one a line on and
+  // its last byte reach every line of a span up to two lines long, as the
+  // atlas tweener's is), and a subclass's own fields, which follow the
+  // tweener's.
+  std::size_t spanFirst = 0;
+  std::size_t spanLast = 0;
   {
     const auto& first = static_cast<const Tweener&>(*behaviours[0]);
     const auto* base = reinterpret_cast<const char*>(&first);
-    const auto parts = access.hot(first);
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-      hotLines[i] = static_cast<std::size_t>(static_cast<const char*>(parts[i]) - base);
-    }
-    hotLines[parts.size()] = sizeof(Tweener);
+    const auto [from, last] = access.hot(first);
+    spanFirst = static_cast<std::size_t>(static_cast<const char*>(from) - base);
+    spanLast = static_cast<std::size_t>(static_cast<const char*>(last) - base);
   }
   FrameClock now = FrameClock::Read();
   const std::type_info* accepted = nullptr;
@@ -158,7 +160,11 @@ std::size_t RunTweenerPass(std::uint32_t hook, GameBehaviour* const* behaviours,
     // whatever it is).
     if (at + kAhead < count) {
       if (const auto* ahead = reinterpret_cast<const char*>(behaviours[at + kAhead])) {
-        for (const std::size_t offset : hotLines) __builtin_prefetch(ahead + offset);
+        __builtin_prefetch(ahead);
+        __builtin_prefetch(ahead + spanFirst);
+        __builtin_prefetch(ahead + spanFirst + 64);
+        __builtin_prefetch(ahead + spanLast);
+        __builtin_prefetch(ahead + sizeof(Tweener));
       }
     }
     GameBehaviour* next = behaviours[at];
