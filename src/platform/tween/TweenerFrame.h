@@ -87,6 +87,9 @@ struct TweenerPassAccess {
   Sampler sampler;
   Hot hot;
 };
+// Spelled out for compilers that deduce no aggregate's arguments.
+template <class Advance, class Plain, class Apply, class Sampler, class Hot>
+TweenerPassAccess(Advance, Plain, Apply, Sampler, Hot) -> TweenerPassAccess<Advance, Plain, Apply, Sampler, Hot>;
 
 // A step that is not a plain sample, guarded; out of the pass's loop.
 template <class Tweener>
