@@ -48,8 +48,9 @@ std::size_t CANV_UITweener::RunPass(std::uint32_t hook, platform::GameBehaviour*
       [](CANV_UITweener& t, FrameClock& now) { return t.cycle.AdvanceFrame(t.clock(), t.ignoreTimeScale, now); },
       [](const CANV_UITweener& t) { return t.plainSample_; },
       [](CANV_UITweener& t, float eased) { t.OnUpdate(eased, false); },
+      [](const CANV_UITweener&) -> platform::tween::BatchSampler<CANV_UITweener> { return nullptr; },
       [](const CANV_UITweener& t) {
-        return std::array<const void*, 4>{&t, &t.clock(), &t.cycle, &t.cycle.mFactor};
+        return std::array<const void*, 2>{&t.clock(), &t.cycle.mFactor};
       }};
   return platform::tween::RunTweenerPass<CANV_UITweener>(hook, behaviours, count, access);
 }

@@ -1,5 +1,7 @@
 #include "platform/atlas/TweenPosition.h"
 
+#include <typeinfo>
+
 #include "platform/engine/Transform.h"
 
 namespace platform {
@@ -15,9 +17,13 @@ std::shared_ptr<TweenPosition> TweenPosition::Begin(GameObject& go, float durati
   return tweener;
 }
 
-void TweenPosition::OnUpdate(float factor, bool /*isFinished*/) {
-  if (mTrans == nullptr) mTrans = transform();
-  mTrans->SetLocalPosition(from * (1 - factor) + to * factor);
+void TweenPosition::OnUpdate(float factor, bool /*isFinished*/) { Apply(factor); }
+
+UITweener::BatchSampler TweenPosition::batchSampler() const {
+  if (typeid(*this) != typeid(TweenPosition)) return nullptr;
+  return [](UITweener* const* tweeners, const float* eased, std::size_t count) noexcept {
+    for (std::size_t k = 0; k < count; ++k) static_cast<TweenPosition*>(tweeners[k])->Apply(eased[k]);
+  };
 }
 
 }  // namespace platform

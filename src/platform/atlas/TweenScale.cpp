@@ -1,5 +1,7 @@
 #include "platform/atlas/TweenScale.h"
 
+#include <typeinfo>
+
 #include "platform/engine/Transform.h"
 
 namespace platform {
@@ -15,9 +17,13 @@ std::shared_ptr<TweenScale> TweenScale::Begin(GameObject& go, float duration, Ve
   return tweener;
 }
 
-void TweenScale::OnUpdate(float factor, bool /*isFinished*/) {
-  if (mTrans == nullptr) mTrans = transform();
-  mTrans->SetLocalScale(from * (1 - factor) + to * factor);
+void TweenScale::OnUpdate(float factor, bool /*isFinished*/) { Apply(factor); }
+
+UITweener::BatchSampler TweenScale::batchSampler() const {
+  if (typeid(*this) != typeid(TweenScale)) return nullptr;
+  return [](UITweener* const* tweeners, const float* eased, std::size_t count) noexcept {
+    for (std::size_t k = 0; k < count; ++k) static_cast<TweenScale*>(tweeners[k])->Apply(eased[k]);
+  };
 }
 
 }  // namespace platform

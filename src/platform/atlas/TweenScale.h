@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 
 #include "platform/atlas/UITweener.h"
@@ -26,8 +27,14 @@ class TweenScale : public UITweener {
 
  protected:
   void OnUpdate(float factor, bool isFinished) override;
+  BatchSampler batchSampler() const override;
 
  private:
+  void Apply(float factor) {
+    if (mTrans == nullptr) mTrans = transform();
+    mTrans->SetLocalScale(from * (1 - factor) + to * factor);
+  }
+
   Transform* mTrans = nullptr;  // its object's transform, kept from the first step
 };
 

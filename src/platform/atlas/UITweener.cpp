@@ -45,8 +45,9 @@ std::size_t UITweener::RunPass(std::uint32_t hook, GameBehaviour* const* behavio
       [](UITweener& t, FrameClock& now) { return t.cycle.AdvanceFrame(t.clock(), t.ignoreTimeScale, now); },
       [](const UITweener& t) { return t.plainSample_; },
       [](UITweener& t, float eased) { t.OnUpdate(eased, false); },
+      [](const UITweener& t) { return t.batchSampler(); },
       [](const UITweener& t) {
-        return std::array<const void*, 4>{&t, &t.clock(), &t.cycle, &t.cycle.mFactor};
+        return std::array<const void*, 2>{&t.clock(), &t.cycle.mFactor};
       }};
   return tween::RunTweenerPass<UITweener>(hook, behaviours, count, access);
 }

@@ -82,6 +82,13 @@ class UITweener : public IgnoreTimeScale {
 
   virtual void OnUpdate(float factor, bool isFinished) = 0;
 
+  // A plain subclass's own loop over a batch of its eased factors, which a
+  // frame calls in place of OnUpdate for each (never at an end); none by
+  // default. Only for the very class that declares it: a subclass of it may
+  // sample otherwise.
+  using BatchSampler = void (*)(UITweener* const* tweeners, const float* eased, std::size_t count) noexcept;
+  virtual BatchSampler batchSampler() const { return nullptr; }
+
  private:
   void Restart(float duration);
   void Step();

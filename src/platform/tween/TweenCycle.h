@@ -1,9 +1,10 @@
 #pragma once
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <numbers>
 #include <optional>
@@ -53,6 +54,11 @@ struct RealTimeDelta {
   }
 };
 
+// A pass compares and copies the four times as one block.
+static_assert(offsetof(RealTimeDelta, mTimeStart) == offsetof(RealTimeDelta, mRt) + sizeof(float) &&
+              offsetof(RealTimeDelta, mTimeDelta) == offsetof(RealTimeDelta, mRt) + 2 * sizeof(float) &&
+              offsetof(RealTimeDelta, mActual) == offsetof(RealTimeDelta, mRt) + 3 * sizeof(float));
+
 // The clocks a frame's step reads: real time, and the game's frame delta and
 // time. A pass over many tweeners reads them once for all of them, and
 // measures real time for each tweener's own clock through Measure: clocks in
@@ -71,35 +77,34 @@ class FrameClock {
   // clock.Update(realNow), taken from the last one when `clock` is in the
   // state the last measured clock was in.
   float Measure(RealTimeDelta& clock) {
-    if (mKnown && clock.mTimeStarted == mStartedBefore && Same(clock.mTimeStart, mStartBefore) &&
-        Same(clock.mActual, mActualBefore)) [[likely]] {
+    // The four times compared and written as two words each way: a clock
+    // equal in all of them (and in being started) measures as the last one
+    // did, and one that differs only in a time Update overwrites is merely
+    // measured on its own.
+    std::uint64_t times[2];
+    std::memcpy(times, &clock.mRt, sizeof times);
+    if (((times[0] ^ mBefore[0]) | (times[1] ^ mBefore[1])) == 0 && int{clock.mTimeStarted} == mStartedBefore)
+        [[likely]] {
       // A measurement leaves the clock started from now, whatever it was.
-      clock.mRt = clock.mTimeStart = static_cast<float>(realNow);
-      clock.mTimeDelta = mDelta;
-      clock.mActual = mActualAfter;
+      std::memcpy(&clock.mRt, mAfter, sizeof mAfter);
       clock.mTimeStarted = true;
-      return mDelta;
+      return clock.mTimeDelta;
     }
+    std::memcpy(mBefore, times, sizeof times);
     mStartedBefore = clock.mTimeStarted;
-    mStartBefore = clock.mTimeStart;
-    mActualBefore = clock.mActual;
-    mDelta = clock.Update(realNow);
-    mActualAfter = clock.mActual;
-    mKnown = true;
-    return mDelta;
+    const float delta = clock.Update(realNow);
+    std::memcpy(mAfter, &clock.mRt, sizeof mAfter);
+    return delta;
   }
 
  private:
-  // Bit for bit, so that equal states give equal results to the last bit.
-  static bool Same(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
-
-  // The last measured clock's state before, and what it handed out.
-  float mStartBefore = 0;
-  float mActualBefore = 0;
-  float mDelta = 0;
-  float mActualAfter = 0;
-  bool mStartedBefore = false;
-  bool mKnown = false;
+  // The last measured clock's times before and after (mRt, mTimeStart,
+  // mTimeDelta, mActual as raw bits, so equal states give equal results to
+  // the last bit), and whether it had started (-1 before the first, which
+  // no clock matches).
+  std::uint64_t mBefore[2] = {};
+  std::uint64_t mAfter[2] = {};
+  int mStartedBefore = -1;
 };
 
 // The factor cycle both UI toolkits' tweeners run: time turns into a factor
@@ -187,9 +192,9 @@ class TweenCycle {
   bool EasesGentlyInOut() const {
     return method == Method::EaseInOut && !steeperCurves && animationCurve && animationCurve->identity01();
   }
-  static float EaseGentlyInOut(float factor) {
-    return std::clamp(GentleInOut(std::clamp(factor, 0.0f, 1.0f)), 0.0f, 1.0f);
-  }
+  static float EaseGentlyInOut(float factor) { return EaseGentlyInOutWithin(std::clamp(factor, 0.0f, 1.0f)); }
+  // The same for a factor known to be in 0..1 (a sampled step's).
+  static float EaseGentlyInOutWithin(float factor) { return std::clamp(GentleInOut(factor), 0.0f, 1.0f); }
 
   // A fresh once-style run over `seconds` with the default curve.
   void Restart(float seconds);

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
@@ -65,21 +64,38 @@ void GuardTweener(const Object& tweener, Call&& call) {
   }
 }
 
+// A class's own loop over a batch of its plain tweeners with their eased
+// factors, in place of a call of its hook for each; it must not throw.
+template <class Tweener>
+using BatchSampler = void (*)(Tweener* const* tweeners, const float* eased, std::size_t count) noexcept;
+
 // How a pass reaches into one toolkit's tweeners (their clock and their
 // subclass's hook are their own):
 //   Step advance(Tweener&, FrameClock&)        the cycle's step on its clock
 //   bool plain(const Tweener&)                 whether its sample only writes
 //                                              its target (no user code runs)
 //   void apply(Tweener&, float eased)          the subclass's hook, not at an end
-//   array<const void*, 4> hot(const Tweener&)  where in it a step reads
-//                                              (the start, the clock, the cycle)
-template <class Advance, class Plain, class Apply, class Hot>
+//   BatchSampler<Tweener> sampler(const Tweener&)
+//                                              its class's batch loop, if any
+//   array<const void*, 2> hot(const Tweener&)  the first and last byte of the
+//                                              span a step reads (clock to cycle)
+template <class Advance, class Plain, class Apply, class Sampler, class Hot>
 struct TweenerPassAccess {
   Advance advance;
   Plain plain;
   Apply apply;
+  Sampler sampler;
   Hot hot;
 };
+// Spelled out for compilers that deduce no aggregate's arguments.
+template <class Advance, class Plain, class Apply, class Sampler, class Hot>
+TweenerPassAccess(Advance, Plain, Apply, Sampler, Hot) -> TweenerPassAccess<Advance, Plain, Apply, Sampler, Hot>;
+
+// A step that is not a plain sample, guarded; out of the pass's loop.
+template <class Tweener>
+[[gnu::noinline]] void ApplyGuardedStep(Tweener& tweener, TweenCycle::Step step) {
+  GuardTweener(tweener, [&] { ApplyTweenerStep(tweener, step); });
+}
 
 // The Update pass over a run of one toolkit's tweeners (the behaviours from
 // behaviours[0] on whose class shares Tweener's pass runner), with the
@@ -90,9 +106,11 @@ struct TweenerPassAccess {
 //
 // Plain tweeners in the middle of a run are taken a batch at a time: their
 // steps first, then their eases, then their samples, so the easing runs as a
-// tight loop. Nothing a plain sample does reaches another tweener, so this
-// is the same as one after the other; every other step (an end, a delay, a
-// tweener whose sample runs user code) first finishes the batch before it.
+// tight loop and a class with its own batch loop samples without a call per
+// tweener. Nothing a plain sample does reaches another tweener, so this is
+// the same as one after the other; every other step (an end, a delay, a
+// tweener whose sample runs user code) first finishes the batch before it,
+// and a batch holds tweeners of one class.
 template <class Tweener, class Access>
 std::size_t RunTweenerPass(std::uint32_t hook, GameBehaviour* const* behaviours, std::size_t count,
                            const Access& access) {
@@ -108,24 +126,33 @@ std::size_t RunTweenerPass(std::uint32_t hook, GameBehaviour* const* behaviours,
   float factors[kBatch];
   bool gentle[kBatch];  // eased by the common setting, noted while the tweener is at hand
   std::size_t batched = 0;
+  BatchSampler<Tweener> sampler = nullptr;  // the batch's class's own loop
   const auto flush = [&] {
+    // A batched factor is in 0..1 already: the ease's clamp of it is left out.
     for (std::size_t k = 0; k < batched; ++k) {
-      factors[k] = gentle[k] ? TweenCycle::EaseGentlyInOut(factors[k]) : batch[k]->cycle.Ease(factors[k]);
+      factors[k] = gentle[k] ? TweenCycle::EaseGentlyInOutWithin(factors[k]) : batch[k]->cycle.Ease(factors[k]);
     }
-    for (std::size_t k = 0; k < batched; ++k) GuardTweener(*batch[k], [&] { access.apply(*batch[k], factors[k]); });
+    if (sampler != nullptr) {
+      sampler(batch, factors, batched);
+    } else {
+      for (std::size_t k = 0; k < batched; ++k) GuardTweener(*batch[k], [&] { access.apply(*batch[k], factors[k]); });
+    }
     batched = 0;
   };
-  // Where a step reads, as offsets into the tweener: the same for every
-  // tweener of the run's first class; a subclass's own fields follow.
-  std::array<std::size_t, 5> hotLines{};
+  // Where a step reads, as offsets into the tweener (the same for every
+  // tweener of the run's first class): its first bytes, the span from its
+  // clock to the cycle's last field (its first byte, the one a line on and
+  // its last byte reach every line of a span up to two lines long, as the
+  // atlas tweener's is), and a subclass's own fields, which follow the
+  // tweener's.
+  std::size_t spanFirst = 0;
+  std::size_t spanLast = 0;
   {
     const auto& first = static_cast<const Tweener&>(*behaviours[0]);
     const auto* base = reinterpret_cast<const char*>(&first);
-    const auto parts = access.hot(first);
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-      hotLines[i] = static_cast<std::size_t>(static_cast<const char*>(parts[i]) - base);
-    }
-    hotLines[parts.size()] = sizeof(Tweener);
+    const auto [from, last] = access.hot(first);
+    spanFirst = static_cast<std::size_t>(static_cast<const char*>(from) - base);
+    spanLast = static_cast<std::size_t>(static_cast<const char*>(last) - base);
   }
   FrameClock now = FrameClock::Read();
   const std::type_info* accepted = nullptr;
@@ -136,7 +163,11 @@ std::size_t RunTweenerPass(std::uint32_t hook, GameBehaviour* const* behaviours,
     // whatever it is).
     if (at + kAhead < count) {
       if (const auto* ahead = reinterpret_cast<const char*>(behaviours[at + kAhead])) {
-        for (const std::size_t offset : hotLines) __builtin_prefetch(ahead + offset);
+        __builtin_prefetch(ahead);
+        __builtin_prefetch(ahead + spanFirst);
+        __builtin_prefetch(ahead + spanFirst + 64);
+        __builtin_prefetch(ahead + spanLast);
+        __builtin_prefetch(ahead + sizeof(Tweener));
       }
     }
     GameBehaviour* next = behaviours[at];
@@ -144,10 +175,12 @@ std::size_t RunTweenerPass(std::uint32_t hook, GameBehaviour* const* behaviours,
     // One class after another mostly: its registration is checked once.
     // (The class is known from the object's first bytes, which its hook's
     // call reads anyway; the registration sits further in.)
-    if (const std::type_info* cls = &typeid(*next); cls != accepted) {
+    if (const std::type_info* cls = &typeid(*next); cls != accepted) [[unlikely]] {
       const ComponentType& type = next->type();
       if (type.passRunner != &Tweener::RunPass || !(type.passHooks & hook)) break;
+      flush();
       accepted = cls;
+      sampler = access.sampler(static_cast<const Tweener&>(*next));
     }
     auto& tweener = static_cast<Tweener&>(*next);
     if (access.plain(tweener)) {
@@ -161,11 +194,11 @@ std::size_t RunTweenerPass(std::uint32_t hook, GameBehaviour* const* behaviours,
       }
       if (step.outcome == TweenCycle::Outcome::Waiting) continue;
       flush();
-      GuardTweener(tweener, [&] { ApplyTweenerStep(tweener, step); });
+      ApplyGuardedStep(tweener, step);
       continue;
     }
     flush();
-    GuardTweener(tweener, [&] { ApplyTweenerStep(tweener, access.advance(tweener, now)); });
+    ApplyGuardedStep(tweener, access.advance(tweener, now));
   }
   flush();
   return at;

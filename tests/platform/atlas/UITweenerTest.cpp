@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -270,6 +271,81 @@ TEST_F(UITweenerTest, AFinishSeesTheTweenersBeforeItSampledAndTheOnesAfterItNot)
   EXPECT_FALSE(ending->enabled());
   EXPECT_TRUE(before->enabled());
   EXPECT_TRUE(after->enabled());
+}
+
+// A long run of tweeners of mixed kinds and settings is taken in batches;
+// each must end every frame exactly where the same tweener ends when it runs
+// alone (each of those is followed by another behaviour, so its run is one).
+TEST_F(UITweenerTest, ABatchedRunEndsEachFrameWhereTweenersRunningAloneDo) {
+  struct Setting {
+    UITweener::Method method;
+    UITweener::Style style;
+    bool steeper;
+    bool realTime;
+    float delay;
+    float duration;
+  };
+  const Setting settings[] = {
+      {UITweener::Method::EaseInOut, UITweener::Style::PingPong, false, true, 0, 0.3f},
+      {UITweener::Method::EaseInOut, UITweener::Style::Loop, false, false, 0, 0.25f},
+      {UITweener::Method::EaseIn, UITweener::Style::PingPong, false, true, 0, 0.4f},
+      {UITweener::Method::EaseInOut, UITweener::Style::PingPong, true, true, 0.05f, 0.2f},
+      {UITweener::Method::Linear, UITweener::Style::Once, false, true, 0, 0.15f},
+      {UITweener::Method::BounceOut, UITweener::Style::Once, false, false, 0.1f, 0.5f},
+      {UITweener::Method::EaseInOut, UITweener::Style::Once, false, true, 0.02f, 0.1f},
+  };
+  // Kinds change inside the batch: scale, position, and one that runs user code.
+  enum Kind { kScale, kPosition, kRecorder };
+  struct Side {
+    std::shared_ptr<GameObject> object;
+    std::shared_ptr<UITweener> tweener;
+  };
+  const auto make = [&](int i, const std::string& name) {
+    Side side{GameObject::Create(name), nullptr};
+    const Setting& setting = settings[static_cast<std::size_t>(i) % std::size(settings)];
+    const auto kind = static_cast<Kind>((i / 5) % 3);
+    const float target = 2.0f + static_cast<float>(i % 4);
+    if (kind == kScale) side.tweener = platform::TweenScale::Begin(*side.object, setting.duration, {target, 1, 3});
+    if (kind == kPosition) side.tweener = platform::TweenPosition::Begin(*side.object, setting.duration, {target, -1, 0});
+    if (kind == kRecorder) side.tweener = UITweener::Begin<Recorder>(*side.object, setting.duration);
+    side.tweener->cycle.method = setting.method;
+    side.tweener->cycle.style = setting.style;
+    side.tweener->cycle.steeperCurves = setting.steeper;
+    side.tweener->cycle.delay = setting.delay;
+    side.tweener->ignoreTimeScale = setting.realTime;
+    return side;
+  };
+  constexpr int kTweeners = 150;  // more than one batch
+  std::vector<Side> together;
+  std::vector<Side> alone;
+  for (int i = 0; i < kTweeners; ++i) together.push_back(make(i, "Together" + std::to_string(i)));
+  for (int i = 0; i < kTweeners; ++i) {
+    alone.push_back(make(i, "Alone" + std::to_string(i)));
+    alone.back().object->AddComponent<Counter>();
+  }
+  platform::Time::SetTimeScale(0.5);
+  const double steps[] = {0.016, 0.0333, 0.02, 0.0071, 0.05, 0.016};
+  for (int frame = 0; frame < 60; ++frame) {
+    driver.step(steps[static_cast<std::size_t>(frame) % std::size(steps)]);
+    for (int i = 0; i < kTweeners; ++i) {
+      const auto& a = together[static_cast<std::size_t>(i)];
+      const auto& b = alone[static_cast<std::size_t>(i)];
+      ASSERT_EQ(a.object->transform()->localScale(), b.object->transform()->localScale()) << frame << " " << i;
+      ASSERT_EQ(a.object->transform()->localPosition(), b.object->transform()->localPosition()) << frame << " " << i;
+      ASSERT_EQ(a.tweener->tweenFactor(), b.tweener->tweenFactor()) << frame << " " << i;
+      ASSERT_EQ(a.tweener->enabled(), b.tweener->enabled()) << frame << " " << i;
+      if (const auto recorder = std::dynamic_pointer_cast<Recorder>(a.tweener)) {
+        const auto& other = std::static_pointer_cast<Recorder>(b.tweener)->calls;
+        ASSERT_EQ(recorder->calls.size(), other.size()) << frame << " " << i;
+        if (!other.empty()) {
+          ASSERT_EQ(recorder->calls.back().factor, other.back().factor) << frame << " " << i;
+        }
+      }
+    }
+  }
+  // Some finished on the way, the others still run.
+  EXPECT_FALSE(together[4].tweener->enabled());
+  EXPECT_TRUE(together[0].tweener->enabled());
 }
 
 }  // namespace

@@ -84,6 +84,11 @@ TEST(TweenCycle, TheCommonInOutEaseIsRecognisedAndEasedAlike) {
   for (const float f : {-0.5f, 0.0f, 1e-7f, 0.001f, 0.25f, 0.5f, 0.7071f, 0.999f, 1.0f, 1.5f}) {
     EXPECT_EQ(std::bit_cast<std::uint32_t>(TweenCycle::EaseGentlyInOut(f)), std::bit_cast<std::uint32_t>(cycle.Ease(f)))
         << f;
+    if (f >= 0 && f <= 1) {
+      EXPECT_EQ(std::bit_cast<std::uint32_t>(TweenCycle::EaseGentlyInOutWithin(f)),
+                std::bit_cast<std::uint32_t>(cycle.Ease(f)))
+          << f;
+    }
   }
   TweenCycle steeper = cycle;
   steeper.steeperCurves = true;
