@@ -88,7 +88,8 @@ class LuaFunction final : public Callable {
   static constexpr std::size_t kLeanArguments = 12;
   static constexpr int kCallerHandler = 1;
   void FireOnCaller(const ArgumentSource& args, int count);
-  void FireInFrame(const ArgumentSource& args, int count);
+  // Out of line, so the usual call does not set up its frame.
+  [[gnu::noinline]] void FireInFrame(const ArgumentSource& args, int count);
 
   std::shared_ptr<LuaCore> core_;
   LuaCallGate* gate_;  // the core's
