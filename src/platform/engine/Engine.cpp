@@ -1,6 +1,7 @@
 #include "platform/engine/Engine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 #include <exception>
 
@@ -22,8 +23,24 @@ Engine::~Engine() {
   current_ = this;
   for (int pass = 0; pass < 8 && world_->ObjectCount() > 0; ++pass) world_->DestroyAll(/*keepKept=*/false);
   world_.reset();
+  // Dropped in the order made, each leaving its slot first: a service that
+  // asks for another while it is dropped finds the ones still there, and
+  // makes anew (into the emptied list) one already gone.
+  std::vector<std::pair<std::size_t, std::shared_ptr<void>>> services = std::move(services_);
+  services_.clear();
+  for (auto& [kind, service] : services) {
+    slots_[kind] = nullptr;
+    service.reset();
+  }
+  services.clear();
+  slots_.clear();
   services_.clear();
   current_ = previous_;
+}
+
+std::size_t Engine::NextServiceKind() {
+  static std::atomic<std::size_t> next{0};
+  return next.fetch_add(1, std::memory_order_relaxed);
 }
 
 int Engine::AddHook(FramePhase phase, std::function<void()> hook) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <memory>
@@ -78,22 +79,36 @@ class Engine {
 
   // A per-engine service, made on first use and dropped with the engine
   // (after every object is destroyed). Keeps platform state out of globals.
+  // Each service kind has its own slot, so finding one is an index, however
+  // many services the engine holds (the event system asks on every click).
   template <class T>
   T& Service() {
-    for (auto& [key, service] : services_) {
-      if (key == &ServiceKey<T>) return *static_cast<T*>(service.get());
+    const std::size_t kind = ServiceKind<T>();
+    if (kind < slots_.size()) [[likely]] {
+      if (void* service = slots_[kind]) [[likely]] return *static_cast<T*>(service);
     }
-    auto made = std::make_shared<T>();
-    services_.emplace_back(&ServiceKey<T>, made);
-    return *made;
+    return MakeService<T>(kind);
   }
 
   int targetFrameRate() const { return targetFrameRate_; }
   void SetTargetFrameRate(int fps) { targetFrameRate_ = fps; }
 
  private:
+  // The slot of a service kind, the same for every engine; numbered on first use.
   template <class T>
-  static constexpr char ServiceKey = 0;
+  static std::size_t ServiceKind() {
+    static const std::size_t kind = NextServiceKind();
+    return kind;
+  }
+  static std::size_t NextServiceKind();
+  template <class T>
+  [[gnu::noinline]] T& MakeService(std::size_t kind) {
+    auto made = std::make_shared<T>();  // its constructor may make other services
+    services_.emplace_back(kind, made);
+    if (slots_.size() <= kind) slots_.resize(kind + 1, nullptr);
+    slots_[kind] = made.get();
+    return *made;
+  }
   static inline Engine* current_ = nullptr;
 
   struct Hook {
@@ -120,7 +135,8 @@ class Engine {
   bool quitRequested_ = false;
   bool quitSent_ = false;
   int targetFrameRate_ = 30;
-  std::vector<std::pair<const void*, std::shared_ptr<void>>> services_;
+  std::vector<std::pair<std::size_t, std::shared_ptr<void>>> services_;  // kind and service, in the order made
+  std::vector<void*> slots_;  // by kind; null where not made
   Engine* previous_ = nullptr;
   std::thread::id owner_ = std::this_thread::get_id();
 };

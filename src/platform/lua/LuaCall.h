@@ -37,6 +37,13 @@ int LuaTracebackHandler(lua_State* L);
 // out of a call costs no function call of its own.
 struct LuaCallGate {
   lua_State* L = nullptr;
+  // A thread of the state kept for the host's callbacks, whose stack holds
+  // only the traceback handler (at index 1) while it is idle: a callback
+  // that finds it idle runs there without pushing a handler, checking the
+  // stack or setting it back. Busy while such a call runs; a callback made
+  // meanwhile (from inside a script) goes through a frame on L.
+  lua_State* caller = nullptr;
+  bool callerBusy = false;
   std::atomic<bool> open{false};
   std::atomic<bool> hasReleased{false};
   std::thread::id owner = std::this_thread::get_id();

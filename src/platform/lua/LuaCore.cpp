@@ -79,6 +79,10 @@ LuaCore::LuaCore(const ClassRegistry& classRegistry) : registry(classRegistry) {
     lua_pushlstring(L, name.data(), name.size());
     hookKeys_[static_cast<std::size_t>(hook)] = luaL_ref(L, LUA_REGISTRYINDEX);
   }
+  // The callback thread, kept alive by its registry slot (closed with the state).
+  gate.caller = lua_newthread(L);
+  lua_pushcfunction(gate.caller, &LuaTracebackHandler);
+  callerRef_ = luaL_ref(L, LUA_REGISTRYINDEX);
   gate.open.store(true, std::memory_order_release);
 }
 
@@ -95,6 +99,7 @@ void LuaCore::Close() {
   // held) must not touch it.
   gate.open.store(false, std::memory_order_release);
   lua_State* L = gate.L;
+  gate.caller = nullptr;
   lua_close(L);
   gate.L = nullptr;
   for (NameSlot& slot : names_) slot = NameSlot{};

@@ -160,6 +160,8 @@ class LuaCore : public std::enable_shared_from_this<LuaCore> {
   const LuaPath& FindPath(std::string_view path);
   LuaNameMap<std::unique_ptr<LuaPath>> paths_;
 
+  int callerRef_ = LUA_NOREF;  // registry slot of gate.caller
+
   std::mutex releasedMutex_;
   std::vector<int> released_;
 };

@@ -130,11 +130,54 @@ Value LuaFunction::Invoke(std::span<const Value> args) {
 }
 
 void LuaFunction::Fire(const ArgumentSource& args) {
+  const std::size_t count = args.Count();
+  LuaCallGate& gate = *gate_;
+  if (gate.Ready() && !gate.callerBusy && count <= kLeanArguments) [[likely]] {
+    FireOnCaller(args, static_cast<int>(count));
+    return;
+  }
+  FireInFrame(args, static_cast<int>(count));
+}
+
+// On the idle callback thread: its handler sits at index 1 and the room a
+// thread starts with holds the function and a few arguments, so the call
+// needs neither a pushed handler nor a stack check, and a call that
+// succeeds leaves the stack as it found it.
+void LuaFunction::FireOnCaller(const ArgumentSource& args, int count) {
+  LuaCallGate& gate = *gate_;
+  lua_State* L = gate.caller;
+  gate.callerBusy = true;
+  ++gate.callDepth;
+  struct Leave {
+    LuaCallGate& gate;
+    LuaCore& core;
+    ~Leave() {
+      gate.callerBusy = false;
+      if (--gate.callDepth == 0 && gate.closeRequested) [[unlikely]] core.Close();  // the last thing
+    }
+  } leave{gate, *core_};
+  lua_rawgeti(L, LUA_REGISTRYINDEX, ref_);
+  try {
+    StackSink sink(L, lastObject_, lastBox_);
+    args.Write(sink);
+  } catch (const std::exception& e) {
+    lua_settop(L, kCallerHandler);
+    Log::Error(LuaResult::Failure(std::string("cannot call the script function: ") + e.what()).Describe());
+    return;
+  }
+  if (lua_pcall(L, count, 0, kCallerHandler) != LUA_OK) [[unlikely]] {
+    LuaResult failure;
+    LuaSplitError(L, -1, failure);
+    lua_settop(L, kCallerHandler);
+    Log::Error(failure.Describe());
+  }
+}
+
+void LuaFunction::FireInFrame(const ArgumentSource& args, int count) {
   if (!core_->open()) {
     if (!reportedInert_.exchange(true)) Log::Warning("Lua: a script function was called after its state closed");
     return;
   }
-  const int count = static_cast<int>(args.Count());
   LuaCallFrame frame(*core_, core_->gate, count);
   if (frame.state()) {
     frame.PushFunction(ref_);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -82,6 +83,14 @@ class LuaFunction final : public Callable {
   bool Push(lua_State* L) const;
 
  private:
+  // Callbacks of up to this many arguments may run on the state's idle
+  // callback thread, whose handler is at this index.
+  static constexpr std::size_t kLeanArguments = 12;
+  static constexpr int kCallerHandler = 1;
+  void FireOnCaller(const ArgumentSource& args, int count);
+  // Out of line, so the usual call does not set up its frame.
+  [[gnu::noinline]] void FireInFrame(const ArgumentSource& args, int count);
+
   std::shared_ptr<LuaCore> core_;
   LuaCallGate* gate_;  // the core's
   int ref_;

@@ -268,6 +268,44 @@ TEST_F(LuaFunctionTest, AnErrorInACallbackIsLoggedAndTheHostGoesOn) {
   EXPECT_EQ(failed.error.find("stack traceback"), std::string::npos);
 }
 
+// Host delegates of script functions fired from the host and, while one
+// runs, again from inside the script: every level runs, a failure at any
+// level is logged with its traceback, and the next call from the host goes
+// in as before with the stack as it was.
+TEST_F(LuaFunctionTest, DelegatesFiredFromInsideOneAnotherAllRun) {
+  lua_test::Tools::listeners.clear();
+  ASSERT_TRUE(state.DoString(R"(
+    heard = {}
+    function outer(v)
+      heard[#heard + 1] = 'outer' .. v
+      if v > 0 then Test.Tools.Fire(v - 1) end
+    end
+    function broken(v)
+      if v == 1 then local t = nil; return t.field end
+      heard[#heard + 1] = 'broken' .. v
+    end
+    Test.Tools.Listen(outer)
+    Test.Tools.Listen(broken))")
+                  .ok);
+  const auto outer = lua_test::Tools::listeners.at(0);
+  const auto broken = lua_test::Tools::listeners.at(1);
+  outer(2);
+  EXPECT_EQ(state.DoString("return table.concat(heard, ' ')").first, "outer2 outer1 outer0 broken0");
+  ASSERT_EQ(log.lines().size(), 1u);
+  EXPECT_NE(log.lines()[0].text.find("in function 'broken'"), std::string::npos) << log.lines()[0].text;
+  EXPECT_NE(log.lines()[0].text.find("stack traceback:"), std::string::npos) << log.lines()[0].text;
+
+  broken(1);  // failing straight from the host
+  ASSERT_EQ(log.lines().size(), 2u);
+  EXPECT_NE(log.lines()[1].text.find("attempt to index a nil value (local 't')"), std::string::npos);
+  broken(5);
+  outer(0);
+  EXPECT_EQ(state.DoString("return table.concat(heard, ' ', 5)").first, "broken5 outer0");
+  EXPECT_EQ(log.lines().size(), 2u);
+  EXPECT_EQ(lua_gettop(state.handle()), 0);
+  lua_test::Tools::listeners.clear();
+}
+
 TEST_F(LuaFunctionTest, CallbacksWorkFromInsideACoroutine) {
   const platform::LuaResult result = state.DoString(R"(
     local co = coroutine.wrap(function(x)
