@@ -23,10 +23,7 @@ std::shared_ptr<TweenAlpha> TweenAlpha::Begin(GameObject& go, float duration, fl
   auto tweener = UITweener::Begin<TweenAlpha>(go, duration);
   tweener->from = tweener->alpha();
   tweener->to = alpha;
-  if (duration <= 0) {
-    tweener->Sample(1, true);
-    tweener->SetEnabled(false);
-  }
+  tweener->EndAtOnceWhenInstant(duration);
   return tweener;
 }
 

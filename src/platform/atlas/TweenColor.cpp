@@ -8,10 +8,7 @@ std::shared_ptr<TweenColor> TweenColor::Begin(GameObject& go, float duration, Co
   auto tweener = UITweener::Begin<TweenColor>(go, duration);
   if (auto widget = go.GetComponent<UIWidget>()) tweener->from = widget->color;
   tweener->to = color;
-  if (duration <= 0) {
-    tweener->Sample(1, true);
-    tweener->SetEnabled(false);
-  }
+  tweener->EndAtOnceWhenInstant(duration);
   return tweener;
 }
 

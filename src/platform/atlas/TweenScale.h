@@ -30,6 +30,7 @@ class TweenScale : public UITweener {
   BatchSampler batchSampler() const override;
 
  private:
+  friend class UITweener;  // its batch loop samples through Apply
   void Apply(float factor) {
     if (mTrans == nullptr) mTrans = transform();
     mTrans->SetLocalScale(from * (1 - factor) + to * factor);

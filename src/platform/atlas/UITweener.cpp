@@ -29,6 +29,12 @@ void UITweener::Toggle() {
 
 void UITweener::Sample(float factor, bool isFinished) { OnUpdate(cycle.Ease(factor), isFinished); }
 
+void UITweener::EndAtOnceWhenInstant(float duration) {
+  if (duration > 0) return;
+  Sample(1, true);
+  SetEnabled(false);
+}
+
 // The first run steps once more, as the toolkit always has.
 void UITweener::Start() { Step(); }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <typeinfo>
 
 #include "platform/atlas/IgnoreTimeScale.h"
 #include "platform/engine/GameObject.h"
@@ -56,6 +57,9 @@ class UITweener : public IgnoreTimeScale {
   void Toggle();
   // Eases one factor and applies it.
   void Sample(float factor, bool isFinished);
+  // A duration of 0 or less puts the object at the end at once and leaves
+  // the tweener disabled.
+  void EndAtOnceWhenInstant(float duration);
 
   // The object's T (added when missing), restarted over `duration` seconds:
   // factor 0, style once, the default curve, no finish callback or message;
@@ -88,6 +92,15 @@ class UITweener : public IgnoreTimeScale {
   // sample otherwise.
   using BatchSampler = void (*)(UITweener* const* tweeners, const float* eased, std::size_t count) noexcept;
   virtual BatchSampler batchSampler() const { return nullptr; }
+  // The batch loop of T, whose every sample is its Apply(factor), offered
+  // only when `self` is exactly a T.
+  template <class T>
+  static BatchSampler ApplyEach(const T& self) {
+    if (typeid(self) != typeid(T)) return nullptr;
+    return [](UITweener* const* tweeners, const float* eased, std::size_t count) noexcept {
+      for (std::size_t k = 0; k < count; ++k) static_cast<T*>(tweeners[k])->Apply(eased[k]);
+    };
+  }
 
  private:
   void Restart(float duration);
